@@ -72,13 +72,17 @@ std::vector<std::string> TagFileWithALineOfCommas() {
 class OnlineController {
  public:
   OnlineController(const std::string& extension, const std::vector<std::string>& lines) {
-    state.OnlineDir = temp_ / "online";
-    state.OfflineDir = temp_ / "offline";
-    std::filesystem::create_directories(state.OnlineDir / "GEN");
-    std::filesystem::create_directories(state.OfflineDir);
+    {
+      auto values = state.StartUp();
+      values.OnlineDir = temp_ / "online";
+      values.OfflineDir = temp_ / "offline";
+      state.TakeStartUp(values);
+    }
+    std::filesystem::create_directories(state.StartUp().OnlineDir / "GEN");
+    std::filesystem::create_directories(state.StartUp().OfflineDir);
     temp_.Put(std::filesystem::path("online/GEN") / ("GEN" + extension),
               torve::textio::JoinLines(lines));
-    context = online::MakeContext(state.OnlineDir, "GEN", 1);
+    context = online::MakeContext(state.StartUp().OnlineDir, "GEN", 1);
     context.Tags.NumTags = context.Tags.NumCV = 1;
     context.Tags.OutputNames[1] = "CV1             ";
   }

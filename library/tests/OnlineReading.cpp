@@ -17,16 +17,21 @@ forms::Services WithDialogs(ui::Dialogs& dialogs) {
 }  // namespace
 
 OnlineReading::OnlineReading() : env_(AnyTime()), services_(WithDialogs(dialogs_)) {
-  state.OnlineDir = temp_ / "online";
-  state.OfflineDir = temp_ / "offline";
-  std::filesystem::create_directories(state.OfflineDir);
-  std::filesystem::create_directories(state.OnlineDir / "TEST");
+  {
+    auto values = state.StartUp();
+    values.OnlineDir = temp_ / "online";
+    values.OfflineDir = temp_ / "offline";
+    state.TakeStartUp(values);
+  }
+  std::filesystem::create_directories(state.StartUp().OfflineDir);
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "TEST");
   for (const auto& entry : std::filesystem::directory_iterator(torve::testing::TestDataFolder())) {
     if (entry.path().stem() == "test") {
-      std::filesystem::copy_file(entry.path(), state.OnlineDir / "TEST" / entry.path().filename());
+      std::filesystem::copy_file(entry.path(),
+                                 state.StartUp().OnlineDir / "TEST" / entry.path().filename());
     }
   }
-  context = online::MakeContext(state.OnlineDir, "TEST", 1);
+  context = online::MakeContext(state.StartUp().OnlineDir, "TEST", 1);
 }
 
 void OnlineReading::Put(const std::string& ext, const std::string& bytes) {

@@ -105,11 +105,11 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
   OnlineReading online;
   online::OnlineState& state = online.state;
   state.ReportToAlarm = true;
-  const std::filesystem::path offline = state.OfflineDir;
+  const std::filesystem::path offline = state.StartUp().OfflineDir;
   std::filesystem::create_directories(offline / "BETA");
   std::ofstream(offline / "BETA" / "BETA.tv2", std::ios::binary)
       << "\"BETA    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n' '\r\n120,0,45\r\n";
-  const std::filesystem::path queueFile = state.OnlineDir / common::OnlineQueueFile;
+  const std::filesystem::path queueFile = state.StartUp().OnlineDir / common::OnlineQueueFile;
   QueueFileMutator mutator(20261217);
   int refused = 0, taken = 0;
   for (int n = 0; n < kQueueMutants && !::testing::Test::HasFatalFailure(); ++n) {
@@ -120,16 +120,16 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
 
     // The online program first: the workbench sets a refused file aside.
     std::ofstream(queueFile, std::ios::binary | std::ios::trunc) << bytes;
-    state.QueueFileTime = {};
-    state.QueueCount = 0;
-    state.QueueRefused = false;
+    state.Queue.NoteFileTime(std::nullopt);
+    state.Queue.HoldEntries(std::nullopt, {});
+    state.Queue.SetRefused(false);
     state.ServiceNotes.clear();
     ASSERT_TRUE(online::ReadOnlineQueue(state)) << shown;
 
     common::testing::AnsweringDialogs dialogs(true);
     common::OnlineQueue queue;
     const common::QueueReadResult result =
-        common::ReadOnlineQueue(state.OnlineDir, offline, dialogs, queue);
+        common::ReadOnlineQueue(state.StartUp().OnlineDir, offline, dialogs, queue);
     if (result != common::QueueReadResult::Read) {
       ASSERT_EQ(result, common::QueueReadResult::Recreated) << shown;
       ASSERT_EQ(dialogs.shown.size(), 1u) << shown;
@@ -137,8 +137,8 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
       const auto at = said.find(common::QueueDamagedLineText);
       ASSERT_NE(at, std::string::npos) << said << shown;
       const std::string line = said.substr(at + std::string(common::QueueDamagedLineText).size());
-      ASSERT_TRUE(state.QueueRefused) << "the online program took what the workbench refused at "
-                                      << "line " << line << shown;
+      ASSERT_TRUE(state.Queue.Refused()) << "the online program took what the workbench refused at "
+                                         << "line " << line << shown;
       ASSERT_EQ(
           online::ServiceNoteLines(state),
           std::vector<std::string>{online::QueueDamagedPrefix + line + online::QueueDamagedSuffix})
@@ -147,17 +147,17 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
       continue;
     }
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text << shown;
-    ASSERT_FALSE(state.QueueRefused)
+    ASSERT_FALSE(state.Queue.Refused())
         << online::ServiceNoteLines(state)[0] << " where the workbench took the file" << shown;
-    ASSERT_EQ(std::stoi(state.QueueHeader), queue.QueueHeader) << shown;
-    ASSERT_EQ(state.QueueName[0], queue.CurrentController) << shown;
-    ASSERT_EQ(state.QueueCount, static_cast<int>(queue.Entries.size())) << shown;
-    for (int i = 1; i <= state.QueueCount; ++i) {
+    ASSERT_EQ(std::stoi(state.Queue.Header()), queue.QueueHeader) << shown;
+    ASSERT_EQ(state.Queue.Name(0), queue.CurrentController) << shown;
+    ASSERT_EQ(state.Queue.Count(), static_cast<int>(queue.Entries.size())) << shown;
+    for (int i = 1; i <= state.Queue.Count(); ++i) {
       const common::QueueEntry& e = queue.Entries[static_cast<std::size_t>(i - 1)];
-      ASSERT_EQ(
-          (common::QueueEntry{state.QueueName[i], state.QueueStartFlag[i], state.QueueCountdown[i],
-                              state.QueuePredictFlag[i], state.QueuePeriod[i]}),
-          e)
+      ASSERT_EQ((common::QueueEntry{state.Queue.Name(i), state.Queue.StartFlag(i),
+                                    state.Queue.Countdown(i), state.Queue.PredictFlag(i),
+                                    state.Queue.Period(i)}),
+                e)
           << i << shown;
     }
     ++taken;

@@ -343,7 +343,7 @@ TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
   EXPECT_TRUE(window.tuningGrid.HasFocus());
   // A second Return stays in the frame: it does not press TUNING again.
   EXPECT_FALSE(window.cmdTune.HasFocus());
-  const std::filesystem::path tuningFile = ProgramState().OnlineDir / "PU01" / "PU01.tv3";
+  const std::filesystem::path tuningFile = ProgramState().StartUp().OnlineDir / "PU01" / "PU01.tv3";
   std::filesystem::remove(fs::FindFile(tuningFile).value_or(tuningFile));
   GetParam().keys(window);
   EXPECT_FALSE(window.tuningFrame.Visible());

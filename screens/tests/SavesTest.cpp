@@ -69,7 +69,7 @@ const SaveCase kSaveCases[] = {
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(),
                         "TORVE_DCS OPC/DDE/API - INPUT TAGS - Saved PU01.tvf in " +
-                            Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+                            Folder(f.ProgramState().StartUp().OnlineDir / "PU01") + " at "};
      }},
     {"tag_attributes",
      [](ScreensFixture& f) {
@@ -79,7 +79,7 @@ const SaveCase kSaveCases[] = {
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(),
                         "TORVE - DCS OPC/DDE/API - Tag Attributes - Saved PU01.tvf in " +
-                            Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+                            Folder(f.ProgramState().StartUp().OnlineDir / "PU01") + " at "};
      }},
     {"misc_tags",
      [](ScreensFixture& f) {
@@ -88,7 +88,7 @@ const SaveCase kSaveCases[] = {
        tags::MiscHistoryTagsScreen& screen = inputTags.MiscTags();
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(), "TORVE - DCS OPC/DDE - Misc Tags - Saved PU01.tvf in " +
-                                              Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+                                              Folder(f.ProgramState().StartUp().OnlineDir / "PU01") + " at "};
      }},
     {"identified_models",
      [](ScreensFixture& f) {

@@ -166,7 +166,7 @@ tags::InputTagsScreen& ScreensFixture::InputTags() {
 }
 
 history::HistoryWindows& ScreensFixture::OnlineHistory() {
-  context = online::MakeContext(state.OnlineDir, "PU01", 1);
+  context = online::MakeContext(state.StartUp().OnlineDir, "PU01", 1);
   SetTags(2, 2, 1);
   state.Displayed = context;
   int written = 0;

@@ -14,46 +14,42 @@ std::string ModeFromFlags(int startFlag, int countdown, int predictFlag) {
   return common::FixedWidth(mode, ModeWidth);
 }
 
+namespace {
+
+// The entry's mode as its queue line now stands.
+void ShowMode(online::OnlineState& state, int entry) {
+  state.ControllerMode[entry] = ModeFromFlags(
+      state.Queue.StartFlag(entry), state.Queue.Countdown(entry), state.Queue.PredictFlag(entry));
+}
+
+}  // namespace
+
 void UpdateControllerModes(online::OnlineState& state) {
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    state.ControllerMode[i] =
-        ModeFromFlags(state.QueueStartFlag[i], state.QueueCountdown[i], state.QueuePredictFlag[i]);
-  }
+  for (int i = 1; i <= state.Queue.Count(); ++i) ShowMode(state, i);
 }
 
 std::string ModeOf(const online::OnlineState& state, int entry) {
   return common::TrimRight(state.ControllerMode[entry]);
 }
 
-namespace {
-
-void SetFlags(online::OnlineState& state, int entry, int start, int countdown, int predict) {
-  state.QueueStartFlag[entry] = start;
-  state.QueueCountdown[entry] = countdown;
-  state.QueuePredictFlag[entry] = predict;
-  state.ControllerMode[entry] = ModeFromFlags(start, countdown, predict);
-}
-
-}  // namespace
-
 void RequestPredictStart(online::OnlineState& state, int entry) {
-  SetFlags(state, entry, 1, 0, 1);
+  state.Queue.RequestStart(entry);
+  ShowMode(state, entry);
 }
 
 void PredictFromRunning(online::OnlineState& state, int entry) {
-  SetFlags(state, entry, 0, state.QueuePeriod[entry], 1);
+  state.Queue.SwitchToPredict(entry);
+  ShowMode(state, entry);
 }
 
 void TurnOn(online::OnlineState& state, int entry) {
-  if (state.QueueStartFlag[entry] == 1) {
-    SetFlags(state, entry, 1, 0, 0);
-  } else {
-    SetFlags(state, entry, 0, state.QueueCountdown[entry], 0);
-  }
+  state.Queue.SwitchToControl(entry);
+  ShowMode(state, entry);
 }
 
 void RequestStop(online::OnlineState& state, int entry) {
-  SetFlags(state, entry, -1, 0, 1);
+  state.Queue.RequestStop(entry);
+  ShowMode(state, entry);
 }
 
 std::optional<int> ParseRunFrequency(std::string_view text, int linkPeriod) {

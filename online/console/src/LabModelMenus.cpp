@@ -16,7 +16,7 @@ const char* OnOff(bool on) {
 
 void OnlineMainWindow::mnuLabModelStatus_Click() {
   state.DialogFlags.DialogBusy = -1;
-  const std::string name = common::TrimRight(state.QueueName[0]);
+  const std::string name = common::TrimRight(state.Queue.Name(0));
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   if (state.Displayed.Folder.empty() || !fs::FileExists(state.Displayed.PathOf(".tvf"))) {
     ui::MsgBox(dialogs,

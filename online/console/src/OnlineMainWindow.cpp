@@ -40,7 +40,7 @@ OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
     : Form("OnlineMainWindow"),
       state(s),
       hooks(std::move(h)),
-      HelpFile(s.OfflineDir / "torve.hlp"),
+      HelpFile(s.StartUp().OfflineDir / "torve.hlp"),
       splash_(splash) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
@@ -110,7 +110,7 @@ void OnlineMainWindow::WriteQueue() {
 
 void OnlineMainWindow::ShowMode() {
   modeLabel.SetCaption(std::string(ModePrefix) +
-                       common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
+                       common::FixedWidth(state.ControllerMode[state.Queue.Index()], ModeWidth));
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {
@@ -133,9 +133,9 @@ void OnlineMainWindow::Form_Load() {
   mnuLinkDebug.SetChecked(false);
   SchedulerTick = 5;
   screens::FitFormToScreen(*this);
-  ringSound.Open(state.OfflineDir / "Ringin.wav");
-  runSound.Open(state.OfflineDir / "laser.wav");
-  state.AlarmMessage.clear();
+  ringSound.Open(state.StartUp().OfflineDir / "Ringin.wav");
+  runSound.Open(state.StartUp().OfflineDir / "laser.wav");
+  state.Diagnostics.ClearAlarm();
   WriteInterfaceOnly = 0;
 
   Cntlinfo();
@@ -149,8 +149,7 @@ void OnlineMainWindow::Form_Load() {
 
   ActivityLog.fill({});
   ActivityLog[1] = {NoActivity, online::GeneralDate(forms::Env().Clock().Now())};
-  state.FileEofText.clear();
-  state.OutFileWaitText.clear();
+  state.Diagnostics.ClearFileNotes();
   CycleWaitText.clear();
   delayedLabel.SetVisible(false);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
@@ -159,7 +158,7 @@ void OnlineMainWindow::Form_Load() {
     splash_->warmBootBar.SetVisible(false);
   }
 
-  if (state.WarmBootFlag == 1) {
+  if (state.StartUp().WarmBootFlag == 1) {
     if (splash_ != nullptr) {
       const std::string kind = hooks.Link != nullptr ? hooks.Link->InterfaceKind() : "";
       splash_->warmBootLabel.SetCaption(kind + WarmBootSuffix);
@@ -169,8 +168,7 @@ void OnlineMainWindow::Form_Load() {
       splash_->warmBootBar.SetVisible(true);
     }
     if (hooks.Link != nullptr) hooks.Link->StartLink();
-    state.WarmBootFlag = 0;
-    state.WarmBootDone = 1;
+    state.FinishWarmBoot();
     for (int i = 0; i < WarmBootWaits; ++i) {
       if (LinkProgramKey() != LinkLibraryName && splash_ != nullptr) {
         splash_->warmBootBar.SetValue(WarmBootBarValue);
@@ -200,10 +198,10 @@ void OnlineMainWindow::Form_Load() {
 
 void OnlineMainWindow::LoadScripts() {
   const auto loadScript = [this](const std::function<ScriptLoad(OnlineMainWindow&)>& loader,
-                                 int& loadError, int& enabled, forms::Menu& tick,
+                                 int& loadError, online::ScriptSlot& script, forms::Menu& tick,
                                  const char* errorText) {
     loadError = 0;
-    enabled = 0;
+    script.SetEnabled(0);
     tick.SetChecked(false);
     if (!loader) return;
     const ScriptLoad load = loader(*this);
@@ -213,12 +211,12 @@ void OnlineMainWindow::LoadScripts() {
                  online::OnlineTitle);
       return;
     }
-    enabled = load.enabled ? -1 : 0;
+    script.SetEnabled(load.enabled ? -1 : 0);
     tick.SetChecked(load.enabled);
   };
-  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.PreScriptEnabled, mnuPreProcessExe,
+  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.Scripts.Pre(), mnuPreProcessExe,
              PreScriptLoadErrorText);
-  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.PostScriptEnabled, mnuPostProcessExe,
+  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.Scripts.Post(), mnuPostProcessExe,
              PostScriptLoadErrorText);
 }
 
@@ -365,14 +363,14 @@ void OnlineMainWindow::mnuPostProcess_Click() {
 
 void OnlineMainWindow::mnuPreProcessExe_Click() {
   mnuPreProcessExe.SetChecked(!mnuPreProcessExe.Checked());
-  state.PreScriptEnabled = mnuPreProcessExe.Checked() ? -1 : 0;
+  state.Scripts.Pre().SetEnabled(mnuPreProcessExe.Checked() ? -1 : 0);
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
 
 void OnlineMainWindow::mnuPostProcessExe_Click() {
   mnuPostProcessExe.SetChecked(!mnuPostProcessExe.Checked());
-  state.PostScriptEnabled = mnuPostProcessExe.Checked() ? -1 : 0;
+  state.Scripts.Post().SetEnabled(mnuPostProcessExe.Checked() ? -1 : 0);
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }

@@ -88,7 +88,7 @@ void OnlineMainWindow::Interface_Click() {
   const forms::HourglassPointer hourglass;
   online::ReadTuningFile(state, state.Displayed);
   Hide();
-  HelpFile = state.OfflineDir / "torve_opc_dde.hlp";
+  HelpFile = state.StartUp().OfflineDir / "torve_opc_dde.hlp";
   hooks.ShowTagSetup(*this);
 }
 
@@ -181,7 +181,7 @@ void OnlineMainWindow::mnuDebugScript_Click() {
 void OnlineMainWindow::mnuErrorFind_Click() {
   std::string problems;
   try {
-    const int q = state.QueueIndex;
+    const int q = state.Queue.Index();
     if (q < 0 || q > online::MaxQueueEntries) {
       throw std::out_of_range("the controller is not in the queue");
     }

@@ -23,7 +23,7 @@ namespace torve::console {
 // the exit offered and declined) ends the handler before any entry is touched.
 int OnlineMainWindow::EntryForModeChange() {
   online::FindOnlineController(state);
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (state.Ended || q < 1) return 0;
   if (state.LinkStatus[q] == 1) {
     Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
@@ -39,7 +39,7 @@ void OnlineMainWindow::cmdControl_Click() {
   const forms::HourglassPointer hourglass;
   if (ModeOf(state, q) == "PREDICT") {
     const std::string question =
-        TurnOnPrefix + common::FixedWidth(state.QueueName[0], ModeWidth) + TurnOnSuffix;
+        TurnOnPrefix + common::FixedWidth(state.Queue.Name(0), ModeWidth) + TurnOnSuffix;
     if (Ask(state.DialogFlags.DialogBusy, question, ui::Icon::None, ui::Buttons::YesNo) !=
         ui::Answer::Yes) {
       return;
@@ -60,7 +60,7 @@ void OnlineMainWindow::cmdPredict_Click() {
   if (q == 0) return;
   if (ModeOf(state, q) == "PREDICT") return;
   const forms::HourglassPointer hourglass;
-  if (state.QueueCountdown[q] < 1) {
+  if (state.Queue.Countdown(q) < 1) {
     RequestPredictStart(state, q);
   } else {
     PredictFromRunning(state, q);
@@ -86,7 +86,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
     if (!operatorExit) unasked.emplace(state);
     online::FindOnlineController(state);
   }
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (state.Ended || (q < 1 && operatorExit)) return;
   int& busy = state.DialogFlags.DialogBusy;
   busy = -1;
@@ -130,7 +130,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
 
 void OnlineMainWindow::controllerList_Click() {
   const std::string chosen = common::TrimRight(controllerList.Text().substr(0, ModeWidth));
-  if (chosen == common::TrimRight(state.QueueName[0])) return;
+  if (chosen == common::TrimRight(state.Queue.Name(0))) return;
   linkDisplayTimer.SetEnabled(false);
   controllerList.SetEnabled(false);
   Wait(0.5f);
@@ -138,17 +138,17 @@ void OnlineMainWindow::controllerList_Click() {
     controllerList.SetEnabled(true);
     linkDisplayTimer.SetEnabled(true);
   };
-  online::EndControllerNotes(state, state.QueueName[0]);
-  state.QueueName[0] = chosen;
-  state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
+  online::EndControllerNotes(state, state.Queue.Name(0));
+  state.Queue.ChooseCurrent(chosen);
+  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, chosen, -1);
   // The scripts loaded so far belong to the controller left: their failures do not count here.
-  state.ClearScriptMarks();
+  state.Scripts.ClearMarks();
   online::ReadTagFile(state, state.Displayed);
   if (state.Ended) return;
   WriteQueue();
   online::FindOnlineController(state);
   if (state.Ended) return;
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (q < 1) {
     resume();
     return;
@@ -157,7 +157,7 @@ void OnlineMainWindow::controllerList_Click() {
   state.Displayed.Entry = q;
   state.Displayed.Gates.Tuning.reset();
   state.Displayed.Gates.Process.reset();
-  state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
+  state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
   runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
@@ -172,7 +172,7 @@ void OnlineMainWindow::controllerList_Click() {
 }
 
 void OnlineMainWindow::runFrequencyBox_LostFocus() {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (q < 1) return;
   const std::optional<int> value = ParseRunFrequency(runFrequencyBox.Text(), state.LinkPeriod[q]);
   const auto showPresent = [this] {
@@ -199,7 +199,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
   state.RunFrequency = *value;
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
-  state.QueuePeriod[q] = state.RunFrequency;
+  state.Queue.SetPeriod(q, state.RunFrequency);
   WriteQueue();
   ReadModelInRunSteps();
   if (state.Ended) return;

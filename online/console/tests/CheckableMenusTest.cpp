@@ -39,10 +39,10 @@ forms::Menu& LinkStatus(OnlineMainWindow& w) {
   return w.LinkStatus;
 }
 int PreSwitch(OnlineMainWindow& w) {
-  return w.state.PreScriptEnabled;
+  return w.state.Scripts.Pre().Enabled();
 }
 int PostSwitch(OnlineMainWindow& w) {
-  return w.state.PostScriptEnabled;
+  return w.state.Scripts.Post().Enabled();
 }
 int DebugMode(OnlineMainWindow& w) {
   return w.LinkDebugMode;

@@ -10,8 +10,8 @@ ConsoleFixture::ConsoleFixture() {
 
 void ConsoleFixture::PutController(const std::string& name, int mvs, int cvs, int dataInterval,
                                    int horizon, int dvs) {
-  std::filesystem::create_directories(state.OnlineDir / name);
-  context = online::MakeContext(state.OnlineDir, name, 1);
+  std::filesystem::create_directories(state.StartUp().OnlineDir / name);
+  context = online::MakeContext(state.StartUp().OnlineDir, name, 1);
   SetTags(mvs, cvs, dvs);
   context.Model.DataInterval = dataInterval;
   context.Model.ModelHorizon = horizon;
@@ -27,8 +27,8 @@ void ConsoleFixture::Start(const std::string& current, const std::vector<std::st
   lines.insert(lines.end(), entries.begin(), entries.end());
   PutQueue(lines);
   InstallMainWindow(program, window, hooks);
-  online::Main(program, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!" + warmBoot},
-               state.OnlineDir);
+  online::Main(program, {"a!b!c!d!" + state.StartUp().OfflineDir.string() + "!f!g!h!i!" + warmBoot},
+               state.StartUp().OnlineDir);
   ASSERT_TRUE(window);
 }
 

@@ -26,12 +26,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UpdateControllerModesTest, SetsEntriesOneToQueueCountOnly) {
   online::OnlineState state;
-  state.QueueCount = 2;
-  state.QueueStartFlag[1] = 1;
-  state.QueuePredictFlag[1] = 1;
-  state.QueueCountdown[2] = 10;
+  state.Queue.HoldEntries(std::nullopt,
+                          {{.QueueName = "A", .QueueStartFlag = 1, .QueuePredictFlag = 1},
+                           {.QueueName = "B", .QueueCountdown = 10}});
   state.ControllerMode[3] = "kept";
-  state.QueueStartFlag[3] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(3);
+    line.QueueStartFlag = 1;
+    state.Queue.HoldEntry(3, line);
+  }
   UpdateControllerModes(state);
   EXPECT_EQ(ModeOf(state, 1), "PREDICT");
   EXPECT_EQ(ModeOf(state, 2), "ON");
@@ -51,14 +54,18 @@ class ModeChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(ModeChangeTest, LeavesTheFlagsAndTheirMode) {
   const ChangeCase& c = GetParam();
   online::OnlineState state;
-  state.QueueStartFlag[4] = c.start;
-  state.QueueCountdown[4] = c.countdown;
-  state.QueuePredictFlag[4] = 0;
-  state.QueuePeriod[4] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(4);
+    line.QueueStartFlag = c.start;
+    line.QueueCountdown = c.countdown;
+    line.QueuePredictFlag = 0;
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(4, line);
+  }
   c.change(state, 4);
-  EXPECT_EQ(state.QueueStartFlag[4], c.startAfter);
-  EXPECT_EQ(state.QueueCountdown[4], c.countdownAfter);
-  EXPECT_EQ(state.QueuePredictFlag[4], c.predictAfter);
+  EXPECT_EQ(state.Queue.StartFlag(4), c.startAfter);
+  EXPECT_EQ(state.Queue.Countdown(4), c.countdownAfter);
+  EXPECT_EQ(state.Queue.PredictFlag(4), c.predictAfter);
   EXPECT_EQ(ModeOf(state, 4), c.mode);
 }
 

@@ -43,8 +43,9 @@ class CycleFailureTest : public CycleFixture {
     EXPECT_EQ(BytesOf(FileOf("PU01", ".tv3")), tuning);
     EXPECT_EQ(BytesOf(FileOf("PU01", ".tv4")), process);
     EXPECT_EQ(host.log[1].activity, "NONE");
-    EXPECT_NE(state.AlarmMessage.find(note), std::string::npos) << state.AlarmMessage;
-    EXPECT_EQ(state.CycleErrorText, state.AlarmMessage);
+    EXPECT_NE(state.Diagnostics.AlarmMessage().find(note), std::string::npos)
+        << state.Diagnostics.AlarmMessage();
+    EXPECT_EQ(state.Diagnostics.CycleErrorText(), state.Diagnostics.AlarmMessage());
     EXPECT_FALSE(host.waitTextsListed.empty());
   }
 
@@ -137,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       FailureCase{"ALibraryCallThatFaults",
                                   [](Doubles d) {
-                                    d.state.QueueStartFlag[1] = 1;
+                                    {
+                                      common::QueueEntry line = d.state.Queue.Entry(1);
+                                      line.QueueStartFlag = 1;
+                                      d.state.Queue.HoldEntry(1, line);
+                                    }
                                     d.solver.onCall = [] {
                                       throw std::runtime_error("library fault");
                                     };

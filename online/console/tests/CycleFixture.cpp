@@ -60,12 +60,12 @@ void CycleFixture::Queue(const std::string& current, const std::vector<std::stri
   std::vector<std::string> lines = {"0", "\"" + current + "\""};
   lines.insert(lines.end(), entries.begin(), entries.end());
   PutQueue(lines);
-  state.QueueName[0] = common::FixedWidth(current, 8);
+  state.Queue.ChooseCurrent(common::FixedWidth(current, 8));
   online::FindOnlineController(state);
 }
 
 void CycleFixture::Display(const std::string& name) {
-  state.Displayed = online::MakeContext(state.OnlineDir, name, state.QueueIndex);
+  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, name, state.Queue.Index());
   online::ReadTagFile(state, state.Displayed);
   online::ReadTuningFile(state, state.Displayed);
   online::ReadProcessDataFile(state, state.Displayed);
@@ -73,7 +73,7 @@ void CycleFixture::Display(const std::string& name) {
 
 std::filesystem::path CycleFixture::FileOf(const std::string& name,
                                            const std::string& extension) const {
-  return state.OnlineDir / name / (name + extension);
+  return state.StartUp().OnlineDir / name / (name + extension);
 }
 
 }  // namespace torve::console::testing

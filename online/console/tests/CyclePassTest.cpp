@@ -111,7 +111,7 @@ TEST_F(ControlPassTest, WithoutTheDisplayedControllerInTheQueueTheQueueIsStillSe
   Queue("PU01", {"\"PU02\",1,0,0,30"});  // PU01 left the queue
   host.gridEditPending = -1;
   ControlPass();
-  EXPECT_EQ(state.QueueIndex, -1);
+  EXPECT_EQ(state.Queue.Index(), -1);
   ASSERT_EQ(solver.calls.size(), 1u);
   EXPECT_EQ(solver.calls[0].call.name, "PU02    ");
   EXPECT_EQ(host.gridEditPending, -1);  // nothing done for the displayed controller
@@ -128,9 +128,10 @@ TEST_F(ControlPassTest, WithoutTheDisplayedControllerInTheQueueTheQueueIsStillSe
 class RealLibraryTest : public CycleFixture {
  protected:
   RealLibraryTest() {
-    std::filesystem::create_directories(state.OnlineDir / "FO11");
+    std::filesystem::create_directories(state.StartUp().OnlineDir / "FO11");
     for (const auto& entry : std::filesystem::directory_iterator(TORVENTX_RUN_FIXTURES "/FO11")) {
-      std::filesystem::copy_file(entry.path(), state.OnlineDir / "FO11" / entry.path().filename());
+      std::filesystem::copy_file(entry.path(),
+                                 state.StartUp().OnlineDir / "FO11" / entry.path().filename());
     }
     Queue("FO11", {"\"FO11\",1,0,0,60"});
     Display("FO11");
@@ -144,7 +145,7 @@ TEST_F(RealLibraryTest, RunsTheControllerAndReadsItsResults) {
   DisplayPass();  // writes the process-data file the library reads
   console::ControlPass(state, host, library);
   EXPECT_EQ(std::filesystem::current_path(), before);
-  EXPECT_EQ(state.SolverStatus[1], 0) << state.AlarmMessage;
+  EXPECT_EQ(state.SolverStatus[1], 0) << state.Diagnostics.AlarmMessage();
   // The new setpoint of the result block and of the simulation output file read back agree.
   EXPECT_GT(state.SolverMvResults(1, 1), 20.0f);
   EXPECT_TRUE(std::filesystem::exists(FileOf("FO11", ".tvo")));
@@ -158,7 +159,7 @@ TEST_F(RealLibraryTest, ALibraryThatCannotBeLoadedRecordsStatus21AndSendsNoSetpo
   LibrarySolver library(missing);
   console::ControlPass(state, host, library);
   EXPECT_EQ(state.SolverStatus[1], FailedCallStatus);
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Unable to Find Controller Solver File - " + missing.string());
   EXPECT_EQ(state.SolverMvResults(1, 1), 0.0f);
   EXPECT_TRUE(plant.writes.empty());
@@ -327,8 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefreshTest,
 
 TEST_F(DisplayPassTest, SavesPendingGridEditsAndDerivesTheModes) {
   host.gridEditPending = -1;
-  state.QueueStartFlag[1] = 0;
-  state.QueueCountdown[1] = 20;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 0;
+    line.QueueCountdown = 20;
+    state.Queue.HoldEntry(1, line);
+  }
   DisplayPass();
   EXPECT_EQ(host.gridEditPending, 0);
   EXPECT_EQ(state.ControllerMode[1], "ON      ");
@@ -351,7 +356,11 @@ TEST_P(LinkStartProgressTest, ShowsThePercentAndHoldsBothCycles) {
   host.program = c.program;
   host.libraryPercent = c.libraryPercent;
   host.percent = c.startPercent;
-  state.WarmBootFlag = c.warmBoot;
+  {
+    auto values = state.StartUp();
+    values.WarmBootFlag = c.warmBoot;
+    state.TakeStartUp(values);
+  }
   LinkStartProgress(state, host);
   EXPECT_EQ(host.linkLabel, c.label);
   EXPECT_EQ(host.splashBar, c.splashBar);

@@ -110,7 +110,9 @@ TEST_F(CycleWindowTest, AStartWithoutProcessDataSaysWhyUntilTheControllerRuns) {
   PutRunnable("PU01");
   std::filesystem::remove(FileOf("PU01", ".tv4"));
   std::vector<std::string> banners;
-  hooks.UpdateDisplay = [&](OnlineMainWindow& w) { banners.push_back(w.state.AlarmMessage); };
+  hooks.UpdateDisplay = [&](OnlineMainWindow& w) {
+    banners.push_back(w.state.Diagnostics.AlarmMessage());
+  };
   InstallCycles(hooks, solver);
   Start("PU01", {"\"PU01\",0,0,1,60"});
   forms::testing::Click(W().cmdPredict);

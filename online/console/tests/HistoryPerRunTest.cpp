@@ -79,21 +79,25 @@ class HistoryPerRunTest : public CycleFixture,
   // A new online state, as a program started again holds it, over the queue it left.
   void Restart() {
     online::OnlineState fresh;
-    fresh.OnlineDir = state.OnlineDir;
-    fresh.OfflineDir = state.OfflineDir;
+    fresh.TakeStartUp(
+        {.OfflineDir = state.StartUp().OfflineDir, .OnlineDir = state.StartUp().OnlineDir});
     fresh.Hooks = state.Hooks;
     state = std::move(fresh);
     PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1," + std::to_string(GetParam().period)});
-    state.QueueName[0] = common::FixedWidth("PU01", 8);
+    state.Queue.ChooseCurrent(common::FixedWidth("PU01", 8));
     online::FindOnlineController(state);
     Display("PU01");
   }
 
   // Queue entry 1's flags as the read pass sets them, written to the queue file.
   void SetFlags(int start, int countdown, int predict) {
-    state.QueueStartFlag[1] = start;
-    state.QueueCountdown[1] = countdown;
-    state.QueuePredictFlag[1] = predict;
+    {
+      common::QueueEntry line = state.Queue.Entry(1);
+      line.QueueStartFlag = start;
+      line.QueueCountdown = countdown;
+      line.QueuePredictFlag = predict;
+      state.Queue.HoldEntry(1, line);
+    }
     online::WriteOnlineQueue(state);
   }
 
@@ -150,11 +154,11 @@ TEST_P(HistoryPerRunTest, EachRunWritesItsOwnRecord) {
         SetFlags(1, c.period, 1);
         break;
       case Event::Control:
-        SetFlags(0, state.QueueCountdown[1], 0);
+        SetFlags(0, state.Queue.Countdown(1), 0);
         break;
       case Event::NewDatabase:
         ReplaceDatabase();
-        SetFlags(1, state.QueueCountdown[1], 0);
+        SetFlags(1, state.Queue.Countdown(1), 0);
         break;
       case Event::DisplayHoldsTheRecord:
         WriteActivity(host.ActivityLog(), DisplayActivity, "08:00:00");
@@ -357,7 +361,7 @@ class MovesGoingNowhereTest : public CycleFixture,
   static void FailedWithAnErrorLine(MovesGoingNowhereTest& t) {
     t.solver.status = 11;
     t.solver.onCall = [&t] {
-      if (t.solver.calls.back().folder != t.state.OnlineDir / "PU01") return;
+      if (t.solver.calls.back().folder != t.state.StartUp().OnlineDir / "PU01") return;
       t.PutRunResults();
       t.PutFile(".tv8",
                 {"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 1\"", "  ERROR IN THE SOLUTION"});
@@ -368,10 +372,10 @@ class MovesGoingNowhereTest : public CycleFixture,
     t.solver.outcome = common::CallOutcome::LibraryMissing;
   }
   static void HeldByAPostScript(MovesGoingNowhereTest& t) {
-    t.state.PostScriptText = "SET_POSTSCRIPTERROR 3";
-    t.state.PostScriptEnabled = -1;
+    t.state.Scripts.Post().SetText("SET_POSTSCRIPTERROR 3");
+    t.state.Scripts.Post().SetEnabled(-1);
     t.state.Hooks.RunPostScript = [](online::OnlineState& s, online::ControllerContext&) {
-      s.PostScriptError = 3;
+      s.Scripts.Post().SetError(3);
     };
   }
   static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkSwitch[1] = "OFF"; }
@@ -414,7 +418,7 @@ class MovesGoingNowhereTest : public CycleFixture,
     state.LastLinkSwitch[1] = "ON";
     // Every call of the displayed controller leaves a complete run's result files.
     solver.onCall = [this] {
-      if (resultsWritten && solver.calls.back().folder == state.OnlineDir / "PU01") {
+      if (resultsWritten && solver.calls.back().folder == state.StartUp().OnlineDir / "PU01") {
         PutRunResults();
       }
     };

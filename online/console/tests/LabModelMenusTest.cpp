@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LabModelTest, WithoutAnInterfaceFileTheOptionAndTheBiasesStay) {
   StartLab();
-  std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tvf");
+  std::filesystem::remove(state.StartUp().OnlineDir / "PU01" / "PU01.tvf");
   S().LabBias[2] = 0.5f;
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Link Interface File PU01.tvf Does Not Exist.\n\r"
@@ -113,7 +113,7 @@ TEST_F(LabModelTest, WithoutAnInterfaceFileTheOptionAndTheBiasesStay) {
   ChooseMenu(W().mnuLabModelStatus);
   EXPECT_FALSE(plantLink.LabModelOption());
   EXPECT_EQ(S().LabBias[2], 0.5f);
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvf"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvf"));
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 

@@ -135,19 +135,19 @@ TEST_F(MenusTest, ScriptExecuteItemsFlipTheirSwitchAndRemindEachTime) {
   Load();
   const struct {
     forms::Menu& item;
-    int& enabled;
-  } items[] = {{W().mnuPreProcessExe, S().PreScriptEnabled},
-               {W().mnuPostProcessExe, S().PostScriptEnabled}};
+    const online::ScriptSlot& script;
+  } items[] = {{W().mnuPreProcessExe, S().Scripts.Pre()},
+               {W().mnuPostProcessExe, S().Scripts.Post()}};
   for (const auto& c : items) {
     const bool before = c.item.Checked();
     env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), !before);
-    EXPECT_EQ(c.enabled, before ? 0 : -1);
+    EXPECT_EQ(c.script.Enabled(), before ? 0 : -1);
     env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), before);
-    EXPECT_EQ(c.enabled, before ? -1 : 0);
+    EXPECT_EQ(c.script.Enabled(), before ? -1 : 0);
   }
 }
 
@@ -249,14 +249,15 @@ TEST_F(MenusTest, HelpItemsOpenTheirTopicsInTheCurrentHelpFile) {
   ChooseMenu(W().Online2);
   ChooseMenu(W().FileSumm);
   ChooseMenu(W().FileInt);
-  const std::filesystem::path help = state.OfflineDir / "torve.hlp";
+  const std::filesystem::path help = state.StartUp().OfflineDir / "torve.hlp";
   using Topic = std::pair<std::filesystem::path, int>;
   EXPECT_EQ(env.media.helpTopics, (std::vector<Topic>{{help, 68}, {help, 8}, {help, 81}}));
 
   ChooseMenu(W().Interface);
   W().Show();
   ChooseMenu(W().Online2);
-  EXPECT_EQ(env.media.helpTopics.back(), Topic(state.OfflineDir / "torve_opc_dde.hlp", 68));
+  EXPECT_EQ(env.media.helpTopics.back(),
+            Topic(state.StartUp().OfflineDir / "torve_opc_dde.hlp", 68));
 }
 
 // Limits, penalties and move sizes of the loaded controller with nothing to report.
@@ -325,11 +326,11 @@ TEST_F(MenusTest, PrintingReportsAFailedPrintAndCarriesOn) {
 TEST_F(MenusTest, PrintToFileSavesTheImageInTheControllersFolder) {
   Load();
   env.dialogs.ExpectInput("Screen Image will be Saved in Sub Directory - \r\n" +
-                              (state.OnlineDir / "PU01/").string() +
+                              (state.StartUp().OnlineDir / "PU01/").string() +
                               " With .BMP Extension - Enter File Name: ",
                           "main");
   ChooseMenu(W().PrintFile);
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "main.BMP"));
+  EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "main.BMP"));
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -359,7 +360,7 @@ TEST_F(MenusTest, LinkItemsAndResetReachTheirRoutines) {
                                     "And Initialize the Quality Variable Predictions",
                                 ui::Answer::Yes);
   ChooseMenu(W().ResetPred);
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
 }
 
 TEST_F(MenusTest, DebugScriptShowsAnEmptyListThatTheNextRefreshFills) {

@@ -22,7 +22,7 @@ class ModeButtonsTest : public ConsoleFixture {
   // Puts entry 2's flags into the queue file, as the scheduler would leave them.
   void SetFlags(const std::string& flags) {
     PutQueue({"0", "\"PU01\"", "\"CRUDE\",0,0,1,30", "\"PU01\"," + flags});
-    S().QueueFileTime.reset();
+    S().Queue.NoteFileTime(std::nullopt);
     online::ReadOnlineQueue(S());
     W().UpdateControllerModes();
   }
@@ -218,7 +218,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
   EXPECT_EQ(S().RunFrequency, 240);
   EXPECT_EQ(W().runFrequencyBox.Text(), "240");
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
   // 60 s data interval / 240 s x 30 steps = 7.5, halves to even.
   EXPECT_EQ(S().Displayed.ModelHorizon, 8);
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
@@ -233,7 +233,7 @@ TEST_F(SelectionTest, TheCurrentControllerDoesNothing) {
   const std::size_t reads = link.interfaceReads.size();
   forms::testing::Select(W().controllerList, 1);
   EXPECT_EQ(link.interfaceReads.size(), reads);
-  EXPECT_EQ(S().QueueName[0], "PU01    ");
+  EXPECT_EQ(S().Queue.Name(0), "PU01    ");
 }
 
 TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
@@ -245,8 +245,8 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   int gridLayouts = 0;
   W().hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
   forms::testing::Select(W().controllerList, 0);
-  EXPECT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
-  EXPECT_EQ(S().QueueIndex, 1);
+  EXPECT_EQ(common::TrimRight(S().Queue.Name(0)), "CRUDE");
+  EXPECT_EQ(S().Queue.Index(), 1);
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
   EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
   EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
@@ -256,7 +256,7 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_EQ(S().Displayed.ModelHorizon, 180);
   EXPECT_EQ(link.interfaceReads.back(), "CRUDE");
   EXPECT_EQ(gridLayouts, 1);
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "CRUDE" / "CRUDE.tv3"));
+  EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "CRUDE" / "CRUDE.tv3"));
   EXPECT_TRUE(W().controllerList.Enabled());
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
@@ -270,11 +270,12 @@ TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
   for (const std::string name : {"PU01", "CRUDE"}) {
     online::HoldBannerNote(S(), online::HistorySubject(name), name + " history");
     online::HoldBannerNote(S(), online::MovesSubject(name), name + " moves");
-    online::HoldBannerNote(S(), online::WriteSubject(state.OnlineDir / name / (name + ".out")),
+    online::HoldBannerNote(S(),
+                           online::WriteSubject(state.StartUp().OnlineDir / name / (name + ".out")),
                            name + " file");
   }
   forms::testing::Select(W().controllerList, 0);
-  ASSERT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
+  ASSERT_EQ(common::TrimRight(S().Queue.Name(0)), "CRUDE");
   EXPECT_EQ(online::BannerNoteLines(S()),
             (std::vector<std::string>{"CRUDE history", "CRUDE moves", "CRUDE file"}));
 }
@@ -286,7 +287,7 @@ TEST_F(SelectionTest, AControllerMissingFromTheQueueLeavesAtOnce) {
   env.dialogs.ExpectMessageText("Controller Name GONE    Not Found In\n\rOnline Queue File");
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   forms::testing::Select(W().controllerList, 0);
-  EXPECT_EQ(S().QueueIndex, -1);
+  EXPECT_EQ(S().Queue.Index(), -1);
   EXPECT_EQ(W().runFrequencyBox.Text(), "60");
   EXPECT_TRUE(W().controllerList.Enabled());
 }

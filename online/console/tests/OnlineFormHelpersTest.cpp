@@ -35,22 +35,24 @@ TEST(OnlineFitting, ScreensUpTo12500TwipsAreSmall) {
 
 std::string Prompt(const online::OnlineState& state) {
   return "Screen Image will be Saved in Sub Directory - \r\n" +
-         (state.OnlineDir / "PU01/").string() + " With .BMP Extension - Enter File Name: ";
+         (state.StartUp().OnlineDir / "PU01/").string() +
+         " With .BMP Extension - Enter File Name: ";
 }
 
 TEST_F(HelpersTest, ScreenImageGoesIntoTheControllersFolder) {
-  std::filesystem::create_directories(state.OnlineDir / "PU01");
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
   env.dialogs.ExpectInput(Prompt(state), "shot 1  ");
   EXPECT_TRUE(SaveScreenImage(form, state));
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "shot 1.BMP"));
+  EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "shot 1.BMP"));
   EXPECT_EQ(env.dialogs.Shown().back().title, "TORVEON");
 }
 
 TEST_F(HelpersTest, AnEmptyNameWritesNothingAndLeavesThePointer) {
-  std::filesystem::create_directories(state.OnlineDir / "PU01");
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
   const auto files = [this] {
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(state.OnlineDir / "PU01"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(state.StartUp().OnlineDir / "PU01"))
       found.push_back(entry.path());
     return found;
   };
@@ -64,7 +66,7 @@ TEST_F(HelpersTest, AnEmptyNameWritesNothingAndLeavesThePointer) {
 }
 
 TEST_F(HelpersTest, NamesWithFolderPartsAndFailedSavesAreReported) {
-  std::filesystem::create_directories(state.OnlineDir / "PU01");
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
   const char* refused[] = {"../x", "..", "sub/x", "a\\b"};
   for (const char* name : refused) {
     env.dialogs.ExpectInput(Prompt(state), name);
@@ -73,15 +75,15 @@ TEST_F(HelpersTest, NamesWithFolderPartsAndFailedSavesAreReported) {
          ui::Icon::Exclamation, ui::Buttons::OK});
     EXPECT_FALSE(SaveScreenImage(form, state)) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "x.BMP"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "x.BMP"));
 
-  std::filesystem::remove_all(state.OnlineDir / "PU01");
+  std::filesystem::remove_all(state.StartUp().OnlineDir / "PU01");
   env.dialogs.ExpectInput(Prompt(state), "x");
-  env.dialogs.ExpectMessage(
-      {"TORVEON",
-       "Screen Image Could Not Be Saved: " + (state.OnlineDir / "PU01" / "x.BMP").string() + ": " +
-           std::generic_category().message(ENOENT),
-       ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({"TORVEON",
+                             "Screen Image Could Not Be Saved: " +
+                                 (state.StartUp().OnlineDir / "PU01" / "x.BMP").string() + ": " +
+                                 std::generic_category().message(ENOENT),
+                             ui::Icon::Stop, ui::Buttons::OK});
   EXPECT_FALSE(SaveScreenImage(form, state));
 }
 
@@ -131,7 +133,7 @@ TEST(OnlineCopyMessages, AnOpenFileIsCriticalAnythingElseNamesBothPaths) {
 }
 
 TEST_F(HelpersTest, CopyReplacesTheTargetOrReportsWithMessageOpenSet) {
-  const std::filesystem::path folder = state.OnlineDir / "PU01";
+  const std::filesystem::path folder = state.StartUp().OnlineDir / "PU01";
   PutFile(".src", {"new"});
   PutFile(".dst", {"old"});
   CopyFileChecked(state, folder / "PU01.src", folder / "PU01.dst");
@@ -142,7 +144,7 @@ TEST_F(HelpersTest, CopyReplacesTheTargetOrReportsWithMessageOpenSet) {
   services.dialogs = &spy;
   const forms::ScopedServices scope(services);
   const std::filesystem::path missing = folder / "none.dll";
-  const std::filesystem::path target = state.OnlineDir / "nofolder" / "x.dll";
+  const std::filesystem::path target = state.StartUp().OnlineDir / "nofolder" / "x.dll";
   env.dialogs.ExpectMessage(
       {"TORVEON", "Incorrect File Name(s): " + missing.string() + " & " + target.string(),
        ui::Icon::Exclamation, ui::Buttons::OK});

@@ -61,8 +61,8 @@ TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   EXPECT_FALSE(W().mnuLinkDebug.Checked());
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
   EXPECT_FALSE(W().tuningFrame.Visible());
-  EXPECT_EQ(W().ringSound.File(), state.OfflineDir / "Ringin.wav");
-  EXPECT_EQ(W().runSound.File(), state.OfflineDir / "laser.wav");
+  EXPECT_EQ(W().ringSound.File(), state.StartUp().OfflineDir / "Ringin.wav");
+  EXPECT_EQ(W().runSound.File(), state.StartUp().OfflineDir / "laser.wav");
   EXPECT_FALSE(program.splash->IsLoaded());
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
   EXPECT_TRUE(W().controlTimer.Enabled());
@@ -101,8 +101,8 @@ TEST_F(LoadTest, AWarmBootHoldsTheSplashBarAtTenForTenSeconds) {
   Start("PU01", {"\"PU01\",0,0,1,60"}, "1");
   EXPECT_TRUE(labelShown);
   EXPECT_EQ(link.starts, 1);
-  EXPECT_EQ(S().WarmBootFlag, 0);
-  EXPECT_EQ(S().WarmBootDone, 1);
+  EXPECT_EQ(S().StartUp().WarmBootFlag, 0);
+  EXPECT_EQ(S().StartUp().WarmBootDone, 1);
   EXPECT_GE(Elapsed() - linkStarted, 11.0);
   ASSERT_GE(barValues.size(), 10u);
   for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(barValues[i], 10) << i;
@@ -112,7 +112,7 @@ TEST_F(LoadTest, AColdStartLeavesTheLinkOff) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60"});
   EXPECT_EQ(link.starts, 0);
-  EXPECT_EQ(S().WarmBootDone, 0);
+  EXPECT_EQ(S().StartUp().WarmBootDone, 0);
 }
 
 TEST_F(LoadTest, AScriptThatCannotBeLoadedIsReportedAndDisabled) {
@@ -123,10 +123,10 @@ TEST_F(LoadTest, AScriptThatCannotBeLoadedIsReportedAndDisabled) {
       {online::OnlineTitle, PreScriptLoadErrorText, ui::Icon::Exclamation, ui::Buttons::OK});
   Start("PU01", {"\"PU01\",0,0,1,60"});
   EXPECT_EQ(W().PreScriptLoadError, -1);
-  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), 0);
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
   EXPECT_EQ(W().PostScriptLoadError, 0);
-  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_EQ(S().Scripts.Post().Enabled(), -1);
   EXPECT_TRUE(W().mnuPostProcessExe.Checked());
 }
 
@@ -150,7 +150,7 @@ TEST_F(LoadTest, ClosingWithoutStopIsRefusedAndAboutChangesEveryLaterLineBreak) 
   env.dialogs.ExpectMessageText("Controller Name PU01    Not Found In\r\nOnline Queue File");
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   forms::testing::Click(W().cmdPredict);
-  EXPECT_EQ(S().QueueIndex, -1);
+  EXPECT_EQ(S().Queue.Index(), -1);
   EXPECT_FALSE(S().Ended);
 }
 
@@ -184,7 +184,7 @@ class CntlinfoTest : public ConsoleFixture {};
 TEST_F(CntlinfoTest, NoMvsGivesTheMessageAndARefusedUnload) {
   // A missing tag file is created empty and read as no variables at all.
   PutController("PU01");
-  std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv1");
+  std::filesystem::remove(state.StartUp().OnlineDir / "PU01" / "PU01.tv1");
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, InvalidVariablesText, ui::Icon::Exclamation, ui::Buttons::OK});
   env.dialogs.ExpectMessageText(CloseRefusedText);
@@ -293,14 +293,14 @@ TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
 TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60"});
-  std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv3");
+  std::filesystem::remove(state.StartUp().OnlineDir / "PU01" / "PU01.tv3");
   forms::testing::Click(W().cmdTune);
   EXPECT_TRUE(W().tuningFrame.Visible());
   forms::testing::Click(W().cmdOkay);
   EXPECT_FALSE(W().tuningFrame.Visible());
   EXPECT_FALSE(FileLines(".tv3").empty());
 
-  std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv4");
+  std::filesystem::remove(state.StartUp().OnlineDir / "PU01" / "PU01.tv4");
   W().SaveProcessData();
   EXPECT_FALSE(FileLines(".tv4").empty());
 }

@@ -20,7 +20,7 @@ TEST_F(SchedulerTest, AStartRequestRunsTheEntryWithStartAndLoadsItsCountdown) {
 
   ASSERT_EQ(solver.calls.size(), 1u);
   const RecordingSolver::Record& r = solver.calls[0];
-  EXPECT_EQ(r.folder, state.OnlineDir / "PU01");
+  EXPECT_EQ(r.folder, state.StartUp().OnlineDir / "PU01");
   EXPECT_EQ(r.call.name, "PU01    ");
   EXPECT_EQ(r.call.command, "CONTROL ");
   EXPECT_EQ(r.call.startMode, "START   ");
@@ -30,8 +30,8 @@ TEST_F(SchedulerTest, AStartRequestRunsTheEntryWithStartAndLoadsItsCountdown) {
   EXPECT_EQ(r.call.interval, 20);
   EXPECT_EQ(r.call.version, "6.1.1   ");
 
-  EXPECT_EQ(state.QueueStartFlag[1], 0);
-  EXPECT_EQ(state.QueueCountdown[1], 20);
+  EXPECT_EQ(state.Queue.StartFlag(1), 0);
+  EXPECT_EQ(state.Queue.Countdown(1), 20);
   EXPECT_EQ(state.QueueLastRun[1], "08:00:00");
   EXPECT_EQ(state.SolverStatus[1], 0);
   EXPECT_EQ(state.SolverMvResults(1, 2), 5.0f);  // repacked
@@ -109,9 +109,9 @@ TEST_F(SchedulerTest, EachEntryRunsInItsOwnFolderWithItsOwnNameAndPeriod) {
   Queue("PU01", {"\"PU01\",1,0,0,20", "\"PU02\",1,0,0,45"});
   Scheduler();
   ASSERT_EQ(solver.calls.size(), 2u);
-  EXPECT_EQ(solver.calls[0].folder, state.OnlineDir / "PU01");
+  EXPECT_EQ(solver.calls[0].folder, state.StartUp().OnlineDir / "PU01");
   EXPECT_EQ(solver.calls[0].call.interval, 20);
-  EXPECT_EQ(solver.calls[1].folder, state.OnlineDir / "PU02");
+  EXPECT_EQ(solver.calls[1].folder, state.StartUp().OnlineDir / "PU02");
   EXPECT_EQ(solver.calls[1].call.name, "PU02    ");
   EXPECT_EQ(solver.calls[1].call.interval, 45);
   EXPECT_EQ(state.ExecName, "        ");
@@ -127,15 +127,14 @@ TEST_F(SchedulerTest, AMissingProcessDataFileDropsAStartAndKeepsARunningEntrysSc
   EXPECT_EQ(QueueFlags(1), "0,0,0,20");
   EXPECT_EQ(QueueFlags(2), "0,30,0,30");
   // Both went to the alarm text (the later one stays); no message box was shown.
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Process Input File - PU02.TV4 Not Found.  Cannot Turn "
             "Controller ON");
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Next: 30 sec"});
 }
 
 TEST_F(SchedulerTest, AnEmptyQueueIsWrittenAndWaits) {
-  state.QueueName[0] = "PU01    ";
-  state.QueueCount = 0;
+  state.Queue.HoldEntries("PU01", {});
   Scheduler();
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"0", "\"PU01    \""}));
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Exec: WAIT"});
@@ -162,8 +161,10 @@ class NextRunLabelTest : public CycleFixture, public ::testing::WithParamInterfa
 
 TEST_P(NextRunLabelTest, ShowsTheSmallestRunningCountdown) {
   const NextRunCase& c = GetParam();
-  state.QueueCount = static_cast<int>(c.countdowns.size());
-  for (int i = 1; i <= state.QueueCount; ++i) state.QueueCountdown[i] = c.countdowns[i - 1];
+  std::vector<common::QueueEntry> entries;
+  for (const int countdown : c.countdowns)
+    entries.push_back({.QueueName = "", .QueueCountdown = countdown});
+  state.Queue.HoldEntries(std::nullopt, entries);
   EXPECT_EQ(NextRunLabel(state), c.label);
 }
 
@@ -195,7 +196,8 @@ TEST_P(FailedCallTest, RecordsTheStatusAndRepacksNothing) {
 
   EXPECT_EQ(state.SolverStatus[1], c.recorded);
   EXPECT_EQ(state.SolverMvResults(1, 2), 0.0f);
-  EXPECT_EQ(state.AlarmMessage, c.alarm.empty() ? "" : "2026/03/05 08:00:00 " + c.alarm);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            c.alarm.empty() ? "" : "2026/03/05 08:00:00 " + c.alarm);
   EXPECT_EQ(host.controlsEnabled, (std::vector<bool>{false, true}));
   if (c.passGoesOn) {
     EXPECT_EQ(solver.calls.size(), 2u);

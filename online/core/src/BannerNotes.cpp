@@ -22,7 +22,7 @@ bool WritesIn(const std::string& subject, const std::filesystem::path& folder) {
 // "A") in a folder of its own keeps its notes when the other goes.
 bool WritesInFolderOf(const OnlineState& state, const std::string& subject,
                       const std::string& name) {
-  return WritesIn(subject, fs::NameForWriting(state.OnlineDir / name));
+  return WritesIn(subject, fs::NameForWriting(state.StartUp().OnlineDir / name));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ std::string BannerText(const OnlineState& state) {
     text += part;
   };
   for (const auto& [subject, note] : state.BannerNotes) add(note);
-  add(state.AlarmMessage);
+  add(state.Diagnostics.AlarmMessage());
   return text;
 }
 

@@ -28,7 +28,7 @@ constexpr fs::RetryPlan InputPlan{6, 2000ms, true};
 constexpr fs::RetryPlan OutputPlan{21, 500ms, true, true};
 
 void Note(OnlineState& state, const char* note, const std::filesystem::path& path) {
-  state.OutFileWaitText = GeneralDate(forms::Env().Clock().Now()) + note + path.string();
+  state.Diagnostics.NoteOutFileWait(GeneralDate(forms::Env().Clock().Now()) + note + path.string());
 }
 
 void Wait(std::chrono::milliseconds pause) {
@@ -63,11 +63,11 @@ auto ReadWithTries(OnlineState& state, const std::filesystem::path& path, Attemp
       },
       attempt);
   if (!read) {
-    state.OpenFailed = -1;
+    state.Diagnostics.NoteOpen(true);
     Note(state, InputTimeOutNote, path);
     return std::nullopt;
   }
-  state.OpenFailed = 0;
+  state.Diagnostics.NoteOpen(false);
   Note(state, InputOkayNote, path);
   return std::move(read).value();
 }
@@ -145,11 +145,11 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
                                                });
   NoteWriteOutcome(state, path, written);
   if (!written) {
-    state.OpenFailed = -1;
+    state.Diagnostics.NoteOpen(true);
     Note(state, OutputTimeOutNote, path);
     return false;
   }
-  state.OpenFailed = 0;
+  state.Diagnostics.NoteOpen(false);
   Note(state, OutputOkayNote, path);
   return true;
 }
@@ -178,7 +178,8 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {
-  state.FileEofText = GeneralDate(forms::Env().Clock().Now()) + FileEofNote + path.string();
+  state.Diagnostics.NoteFileEof(GeneralDate(forms::Env().Clock().Now()) + FileEofNote +
+                                path.string());
 }
 
 }  // namespace torve::online

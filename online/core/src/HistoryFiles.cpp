@@ -134,7 +134,7 @@ std::vector<HistoryColumn> HistoryLayout::CvFactorsColumns() const {
 std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context) {
   if (context.Folder.empty()) return std::nullopt;
   HistoryLayout layout;
-  layout.historyLength = state.HistoryLength;
+  layout.historyLength = state.StartUp().HistoryLength;
   if (!ReadTagNames(state, context, layout)) return std::nullopt;
   if (!ReadMiscTags(state, context, layout)) return std::nullopt;
   return layout;
@@ -147,26 +147,22 @@ void HoldHistoryNote(OnlineState& state, const std::string& name, const std::fil
 
 void RememberHistoryFile(OnlineState& state, const std::string& name,
                          const std::filesystem::path& path) {
-  if (const FileVersionSlot version = VersionOf(path)) {
-    state.HistoryFileChecked[name] = *version;
-  } else {
-    state.HistoryFileChecked.erase(name);
-  }
+  state.History.RememberFile(name, VersionOf(path));
 }
 
 bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
                              const std::filesystem::path& path) {
-  const auto remembered = state.HistoryFileChecked.find(name);
-  return remembered != state.HistoryFileChecked.end() && VersionOf(path) == remembered->second;
+  return state.History.FileRemembered(name, VersionOf(path));
 }
 
 int EntryModelHorizon(const OnlineState& state, int entry) {
-  if (entry == state.QueueIndex) return state.Displayed.ModelHorizon;
-  const ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
+  if (entry == state.Queue.Index()) return state.Displayed.ModelHorizon;
+  const ControllerContext context =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(entry), entry);
   if (context.Folder.empty()) return 0;
   const auto model = ReadModelHorizonLine(context.PathOf(".tv2"));
   if (!model) return 0;
-  return ModelHorizonInRunSteps(*model, std::max(state.QueuePeriod[entry], MinimumRunPeriod));
+  return ModelHorizonInRunSteps(*model, std::max(state.Queue.Period(entry), MinimumRunPeriod));
 }
 
 std::string DateTimeText(std::chrono::system_clock::time_point when) {

@@ -18,10 +18,10 @@ namespace torve::online {
 inline constexpr int MinimumRunPeriod = 5;
 
 // The tag names of the tag file (MVs, CVs, DVs by the counts line) and the miscellaneous columns
-// and history length of the interface file (none and state.HistoryLength without one), taken from
-// its misc section as the process link takes it (common::ReadMiscSection). Nothing
-// when the tag file is missing or cannot be opened, or the interface file cannot be opened.
-// Fills the context's counts and name lists too.
+// and history length of the interface file (none and state.StartUp().HistoryLength without one),
+// taken from its misc section as the process link takes it (common::ReadMiscSection). Nothing when
+// the tag file is missing or cannot be opened, or the interface file cannot be opened. Fills the
+// context's counts and name lists too.
 std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context);
 
 // Holds the banner note of controller `name`'s history: no record is written to `path`, and why.

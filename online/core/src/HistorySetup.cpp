@@ -263,15 +263,15 @@ void SayNotMade(OnlineState& state, const ControllerContext& context, const stdf
       notMade.fileFault ? CannotSetUpDatabasePrefix + path.string() : CannotSetUpDatabaseText,
       notMade.failure);
   HoldHistoryNote(state, context.Name, path, notMade.failure.description);
-  state.HistoryCheckPending.erase(common::TrimRight(context.Name));
-  state.HistoryNotMade[common::TrimRight(context.Name)] = notMade.failure.description;
+  state.History.NoteNotMade(common::TrimRight(context.Name), notMade.failure.description);
 }
 
 }  // namespace
 
 void SetupHistoryDatabase(OnlineState& state, int entry) {
-  if (state.Ended || entry < 1 || entry > state.QueueCount) return;
-  ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
+  if (state.Ended || entry < 1 || entry > state.Queue.Count()) return;
+  ControllerContext context =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(entry), entry);
   const auto layout = ReadHistoryLayout(state, context);
   if (!layout) return;
   const std::string name = common::TrimRight(context.Name);
@@ -281,13 +281,12 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
         RememberHistoryFile(state, name, path);
-        state.HistoryCheckPending.erase(name);
-        state.HistoryNotMade.erase(name);
+        state.History.NoteDatabaseReady(name);
         EndBannerNote(state, HistorySubject(name));
         return;
       case Check::Unsettled:
         // Said while it lasts and checked again at the next pass; no record is written meanwhile.
-        state.HistoryCheckPending.insert(name);
+        state.History.HoldCheck(name);
         HoldHistoryNote(state, name, path, failure.description);
         return;
       case Check::Replace:
@@ -309,8 +308,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     return;
   }
   RememberHistoryFile(state, name, path);
-  state.HistoryCheckPending.erase(name);
-  state.HistoryNotMade.erase(name);
+  state.History.NoteDatabaseReady(name);
   EndBannerNote(state, HistorySubject(name));
 }
 

@@ -44,8 +44,8 @@ struct EntryValues {
 };
 
 std::string ModeFromFlags(const OnlineState& state, int i) {
-  if (state.QueueStartFlag[i] <= 0 && state.QueueCountdown[i] <= 0) return "OFF";
-  return state.QueuePredictFlag[i] == 1 ? "PREDICT" : "ON";
+  if (state.Queue.StartFlag(i) <= 0 && state.Queue.Countdown(i) <= 0) return "OFF";
+  return state.Queue.PredictFlag(i) == 1 ? "PREDICT" : "ON";
 }
 
 struct Table {
@@ -295,8 +295,8 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
 bool CheckedBeforeWriting(OnlineState& state, int i, const std::string& name,
                           const std::filesystem::path& path) {
   const bool replaced = fs::FileExists(path) && !IsHistoryFileRemembered(state, name, path);
-  if (state.HistoryCheckPending.contains(name) || replaced) SetupHistoryDatabase(state, i);
-  return !state.HistoryCheckPending.contains(name);
+  if (state.History.CheckPending(name) || replaced) SetupHistoryDatabase(state, i);
+  return !state.History.CheckPending(name);
 }
 
 // Writes the entry's records (WriteEntry) and remembers the file as the write left it. A file the
@@ -317,7 +317,7 @@ void WriteIntoDatabase(OnlineState& state, int i, const std::string& name,
       EndBannerNote(state, HistorySubject(name));
       return;
     } catch (const db::DbError& error) {
-      state.HistoryFileChecked.erase(name);
+      state.History.ForgetFile(name);
       if (error.Kind() != db::DbError::Fault::Damaged || attempt > 1) {
         HoldHistoryNote(state, name, path, error.what());
         return;
@@ -342,7 +342,7 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
 // moves are still on their way are held by it (LastRun) instead.
 void UpdateEntry(OnlineState& state, int i, int due,
                  std::optional<Clock::time_point> heldAt = std::nullopt) {
-  ControllerContext own = MakeContext(state.OnlineDir, state.QueueName[i], i);
+  ControllerContext own = MakeContext(state.StartUp().OnlineDir, state.Queue.Name(i), i);
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;
@@ -350,8 +350,8 @@ void UpdateEntry(OnlineState& state, int i, int due,
   e.mode = ModeFromFlags(state, i);
   e.historyLength = layout->historyLength;
   e.horizon = EntryModelHorizon(state, i);
-  e.period = state.QueuePeriod[i];
-  if (i == state.QueueIndex) {
+  e.period = state.Queue.Period(i);
+  if (i == state.Queue.Index()) {
     ReadTuningFile(state, state.Displayed);
     ReadProcessDataFile(state, state.Displayed);
     e.context = &state.Displayed;
@@ -378,15 +378,13 @@ void UpdateEntry(OnlineState& state, int i, int due,
   // A controller that runs without a database (started through the queue file, whose start
   // request the scheduler took before any set-up saw it) gets one now, unless its last set-up
   // could not make one.
-  if (!fs::FileExists(path) && !state.HistoryNotMade.contains(name)) SetupHistoryDatabase(state, i);
+  if (!fs::FileExists(path) && !state.History.NotMadeReason(name)) SetupHistoryDatabase(state, i);
   if (!fs::FileExists(path)) {
     // Why the last set-up made none while that lasts, else that it is missing: said at every
     // pass, also after the banner let the controller's notes go.
-    const auto notMade = state.HistoryNotMade.find(name);
     HoldHistoryNote(state, name, path,
-                    notMade != state.HistoryNotMade.end()
-                        ? notMade->second
-                        : std::make_error_code(std::errc::no_such_file_or_directory).message());
+                    state.History.NotMadeReason(name).value_or(
+                        std::make_error_code(std::errc::no_such_file_or_directory).message()));
     return;
   }
   WriteIntoDatabase(state, i, name, path, e, due);
@@ -401,11 +399,11 @@ void WriteHeldRecords(OnlineState& state, int i) {
 }
 
 void UpdateHistoryDatabase(OnlineState& state) {
-  for (int i = 1; i <= state.QueueCount && !state.Ended; ++i) {
+  for (int i = 1; i <= state.Queue.Count() && !state.Ended; ++i) {
     // The records of this pass's runs are written now or not at all.
-    const int due = std::exchange(state.HistoryRecordsDue[i], 0);
+    const int due = state.History.TakeRecordsDue(i);
     // A controller the scheduler stopped in this pass still gets the record the pass owes it.
-    if (state.QueueStartFlag[i] < 0 || (state.QueueCountdown[i] < 1 && due == 0)) continue;
+    if (state.Queue.StartFlag(i) < 0 || (state.Queue.Countdown(i) < 1 && due == 0)) continue;
     UpdateEntry(state, i, due);
   }
 }

@@ -26,7 +26,7 @@ constexpr float QueueWaitLimit = 10.0f;
 constexpr float QueueLookStep = 0.5f;
 
 std::filesystem::path QueuePath(const OnlineState& state) {
-  return state.OnlineDir / common::OnlineQueueFile;
+  return state.StartUp().OnlineDir / common::OnlineQueueFile;
 }
 
 // Ends the banner notes of the controllers that the queue about to be taken no longer displays
@@ -36,12 +36,13 @@ void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::s
   const auto same = [](const std::string& a, const std::string& b) {
     return common::TrimRight(a) == common::TrimRight(b);
   };
-  if (current && !same(*current, state.QueueName[0])) EndControllerNotes(state, state.QueueName[0]);
-  for (int i = 1; i <= state.QueueCount; ++i) {
+  if (current && !same(*current, state.Queue.Name(0)))
+    EndControllerNotes(state, state.Queue.Name(0));
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
     const bool stays = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
-      return same(entry.QueueName, state.QueueName[i]);
+      return same(entry.QueueName, state.Queue.Name(i));
     });
-    if (!stays) EndControllerNotes(state, state.QueueName[i]);
+    if (!stays) EndControllerNotes(state, state.Queue.Name(i));
   }
 }
 
@@ -55,26 +56,15 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
   std::vector<common::QueueEntry> entries = items.entries;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (items.periodGiven[k]) continue;
-    const auto period = common::QueuePeriodFromModelFile(state.OfflineDir, entries[k].QueueName);
+    const auto period =
+        common::QueuePeriodFromModelFile(state.StartUp().OfflineDir, entries[k].QueueName);
     if (!period) return k + 3;
     entries[k].QueuePeriod = *period;
   }
   const std::optional<std::string>& current = items.current;
-  if (items.header) {
-    state.QueueHeader = *items.header;
-    state.QueueHeaderQuoted = items.headerQuoted;
-  }
+  if (items.header) state.Queue.HoldHeader(*items.header, items.headerQuoted);
   EndNotesOfLeavingControllers(state, current, entries);
-  if (current) state.QueueName[0] = common::FixedWidth(*current, NameWidth);
-  state.QueueCount = static_cast<int>(entries.size());
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    const common::QueueEntry& e = entries[static_cast<std::size_t>(i - 1)];
-    state.QueueName[i] = e.QueueName;
-    state.QueueStartFlag[i] = e.QueueStartFlag;
-    state.QueueCountdown[i] = e.QueueCountdown;
-    state.QueuePredictFlag[i] = e.QueuePredictFlag;
-    state.QueuePeriod[i] = e.QueuePeriod;
-  }
+  state.Queue.HoldEntries(current, entries);
   return 0;
 }
 
@@ -82,20 +72,67 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
 // over: the next read takes it in first.
 bool ChangedSinceTaken(const OnlineState& state, const std::filesystem::path& path) {
   const FileVersionSlot version = VersionOf(path);
-  return version && version != state.QueueFileTime;
+  return version && version != state.Queue.FileTime();
 }
 
 std::string EntryLine(const OnlineState& state, int i) {
   return textio::ListLineBuilder()
-      .Text(state.QueueName[i], NameWidth)
-      .Integer(state.QueueStartFlag[i])
-      .Integer(state.QueueCountdown[i])
-      .Integer(state.QueuePredictFlag[i])
-      .Integer(state.QueuePeriod[i])
+      .Text(state.Queue.Name(i), NameWidth)
+      .Integer(state.Queue.StartFlag(i))
+      .Integer(state.Queue.Countdown(i))
+      .Integer(state.Queue.PredictFlag(i))
+      .Integer(state.Queue.Period(i))
       .Str();
 }
 
 }  // namespace
+
+void QueueState::HoldEntries(const std::optional<std::string>& current,
+                             const std::vector<common::QueueEntry>& entries) {
+  if (current) entries_[0].QueueName = common::FixedWidth(*current, NameWidth);
+  count_ = static_cast<int>(std::min<std::size_t>(entries.size(), MaxQueueEntries));
+  for (int i = 1; i <= count_; ++i) entries_[At(i)] = entries[static_cast<std::size_t>(i - 1)];
+}
+
+void QueueState::HoldEntry(int i, const common::QueueEntry& entry) {
+  entries_[At(i)] = entry;
+}
+
+void QueueState::HoldHeader(const std::string& header, bool quoted) {
+  header_ = header;
+  headerQuoted_ = quoted;
+}
+
+bool QueueState::FindCurrent() {
+  index_ = -1;
+  const std::string wanted = common::TrimRight(Name(0));
+  for (int i = 1; i <= count_; ++i) {
+    if (common::TrimRight(Name(i)) == wanted) {
+      index_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void QueueState::SwitchToControl(int i) {
+  if (StartFlag(i) == 1) {
+    Set(i, 1, 0, 0);
+  } else {
+    Set(i, 0, Countdown(i), 0);
+  }
+}
+
+void QueueState::TurnAllOff() {
+  for (int i = 1; i <= count_; ++i) TurnOff(i);
+}
+
+void QueueState::Set(int i, int start, int countdown, int predict) {
+  common::QueueEntry& entry = entries_[At(i)];
+  entry.QueueStartFlag = start;
+  entry.QueueCountdown = countdown;
+  entry.QueuePredictFlag = predict;
+}
 
 void EndProgram(OnlineState& state, int exitCode) {
   state.Ended = true;
@@ -105,10 +142,10 @@ void EndProgram(OnlineState& state, int exitCode) {
 void StartWorkbench(OnlineState& state, const std::vector<std::string>& arguments) {
   const auto program = sys::LinuxFileName("torve.exe");
   std::vector<std::string> argv{
-      (state.OfflineDir / std::string(program.value_or("torve"))).string()};
+      (state.StartUp().OfflineDir / std::string(program.value_or("torve"))).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   try {
-    forms::Env().Launcher().Start(argv, state.OfflineDir, forms::WindowStyle::Maximized);
+    forms::Env().Launcher().Start(argv, state.StartUp().OfflineDir, forms::WindowStyle::Maximized);
   } catch (const std::runtime_error&) {
     // A workbench that cannot be started leaves the online program's own course unchanged.
   }
@@ -132,54 +169,47 @@ bool ReadOnlineQueue(OnlineState& state) {
     if (state.Ended) return false;
   }
   const FileVersionSlot version = VersionOf(path);
-  if (!version || version == state.QueueFileTime) return true;
-  state.QueueFileTime = version;
+  if (!version || version == state.Queue.FileTime()) return true;
+  state.Queue.NoteFileTime(version);
   const auto lines = OpenForInput(state, path);
   if (state.Ended) return false;
   if (!lines) return true;
   ClearServiceNote(state, DisplayedMissingSubject());
   if (const std::size_t damaged = TakeQueueLines(state, *lines)) {
-    state.QueueRefused = true;
+    state.Queue.SetRefused(true);
     NoteService(state, QueueSubject(),
                 QueueDamagedPrefix + std::to_string(damaged) + QueueDamagedSuffix);
     return true;
   }
-  state.QueueRefused = false;
+  state.Queue.SetRefused(false);
   ClearServiceNote(state, QueueSubject());
   return true;
 }
 
 void WriteOnlineQueue(OnlineState& state) {
   if (state.Ended) return;
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    if (state.QueueStartFlag[i] == 1 && state.Hooks.SetupHistoryDatabase) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
+    if (state.Queue.StartFlag(i) == 1 && state.Hooks.SetupHistoryDatabase) {
       state.Hooks.SetupHistoryDatabase(state, i);
     }
   }
   const auto path = QueuePath(state);
-  if (state.QueueRefused || ChangedSinceTaken(state, path)) return;
+  if (state.Queue.Refused() || ChangedSinceTaken(state, path)) return;
   std::vector<std::string> lines{
-      state.QueueHeaderQuoted ? textio::QuotedText(state.QueueHeader) : state.QueueHeader,
-      textio::QuotedText(state.QueueName[0], NameWidth)};
-  for (int i = 1; i <= state.QueueCount; ++i) lines.push_back(EntryLine(state, i));
-  if (OpenForOutput(state, path, lines)) state.QueueFileTime = VersionOf(path);
+      state.Queue.HeaderQuoted() ? textio::QuotedText(state.Queue.Header()) : state.Queue.Header(),
+      textio::QuotedText(state.Queue.Name(0), NameWidth)};
+  for (int i = 1; i <= state.Queue.Count(); ++i) lines.push_back(EntryLine(state, i));
+  if (OpenForOutput(state, path, lines)) state.Queue.NoteFileTime(VersionOf(path));
 }
 
 void FindOnlineController(OnlineState& state) {
   if (!ReadOnlineQueue(state)) return;
-  state.QueueIndex = -1;
-  const std::string wanted = common::TrimRight(state.QueueName[0]);
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    if (common::TrimRight(state.QueueName[i]) == wanted) {
-      state.QueueIndex = i;
-      return;
-    }
-  }
+  if (state.Queue.FindCurrent()) return;
   // Reported once for each version of the queue file; the exit is offered only outside the
   // cycle passes, which go on serving the queue.
   const bool reported =
       NoteService(state, DisplayedMissingSubject(),
-                  NotFoundPrefix + common::FixedWidth(state.QueueName[0], NameWidth) +
+                  NotFoundPrefix + common::FixedWidth(state.Queue.Name(0), NameWidth) +
                       NotFoundMiddle + state.CrLf + NotFoundSuffix,
                   ui::Icon::Stop);
   if (reported && !state.ReportToAlarm) ExitToOffline(state);
@@ -193,14 +223,10 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     return;
   }
   if (!ReadOnlineQueue(state)) return;
-  if (state.QueueCount > 0) {
-    for (int i = 1; i <= state.QueueCount; ++i) {
-      state.QueueStartFlag[i] = 0;
-      state.QueueCountdown[i] = 0;
-      state.QueuePredictFlag[i] = 1;
-    }
+  if (state.Queue.Count() > 0) {
+    state.Queue.TurnAllOff();
     WriteOnlineQueue(state);
-    const int q = state.QueueIndex;
+    const int q = state.Queue.Index();
     if (q >= 1 && common::TrimRight(state.LinkSwitch[q]) == "ON" && state.LinkStatus[q] == 1) {
       state.LinkSwitch[q] = "OFF";
       if (state.Hooks.Link != nullptr) state.Hooks.Link->WriteOutputs(-99);
@@ -208,8 +234,8 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     }
   }
   if (cause == ExitCause::Operator) {
-    StartWorkbench(state, state.WarmBootDone == 1 ? std::vector<std::string>{"-1"}
-                                                  : std::vector<std::string>{});
+    StartWorkbench(state, state.StartUp().WarmBootDone == 1 ? std::vector<std::string>{"-1"}
+                                                            : std::vector<std::string>{});
   }
   state.ExitConfirmed = -1;
 }

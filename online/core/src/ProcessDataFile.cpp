@@ -163,8 +163,9 @@ void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
   const int entry = context.Entry;
   if (entry < 1 || entry > MaxQueueEntries) return;
   // Only the displayed controller's moves go to the plant.
-  RunOutcome run = entry == state.QueueIndex ? state.LastRun[entry]
-                                             : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
+  RunOutcome run = entry == state.Queue.Index()
+                       ? state.LastRun[entry]
+                       : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
   run.mvFactor = ServiceFactorOf(context.Process, context.Tags.NumMV, state.ControllerMode[entry]);
   state.ServiceFactor[entry] = Judge(run).serviceFactor;
 }

@@ -15,7 +15,7 @@ std::string GeneralDate(ui::WallTime when) {
 
 void Report(OnlineState& state, const std::string& text, ui::Icon icon) {
   if (state.ReportToAlarm) {
-    state.AlarmMessage = GeneralDate(forms::Env().Clock().Now()) + " " + text;
+    state.Diagnostics.SayAlarm(GeneralDate(forms::Env().Clock().Now()) + " " + text);
     return;
   }
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, OnlineTitle);

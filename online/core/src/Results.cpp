@@ -51,7 +51,7 @@ bool IsOn(const std::string& linkSwitch) {
 // The service factor of the displayed controller's MVs and mode.
 float MvFactor(const OnlineState& state, const ControllerContext& context) {
   return ServiceFactorOf(context.Process, context.Tags.NumMV,
-                         state.ControllerMode[state.QueueIndex]);
+                         state.ControllerMode[state.Queue.Index()]);
 }
 
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
@@ -61,11 +61,11 @@ float MvFactor(const OnlineState& state, const ControllerContext& context) {
 // its MVs and mode, which the plant gets only with moves that reach it.
 std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
                                          int abort) {
-  const int entry = state.QueueIndex;
+  const int entry = state.Queue.Index();
   state.ServiceFactor[entry] =
       Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
-    if (state.QueuePredictFlag[entry] == 1) return std::nullopt;
+    if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
@@ -94,10 +94,10 @@ Step TakeSolverLog(OnlineState& state, ControllerContext& context,
   const std::string line = common::FixedWidth(*line4, SolverLogLineWidth);
   if (common::Columns(line, 3, 7) == "ERROR") {
     alarm = true;
-    state.AlarmMessage = Now() + line;
+    state.Diagnostics.SayAlarm(Now() + line);
     result = SolverError;
   } else {
-    state.AlarmMessage.clear();
+    state.Diagnostics.ClearAlarm();
   }
   context.Gates.SolverLog = version;
   return Step::Done;
@@ -267,7 +267,7 @@ RunOutcome KeptBack(int cycleCode, const std::filesystem::path& file, std::strin
 // What became of the displayed controller's newest results in one reading: sent to the plant, or
 // kept back, with the file (or the link that did not carry them), what was found there and why.
 RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& result) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   float waited = 0.0f;
   // The library's status of the run, until the reading below finds the cycle's.
   const int libraryStatus = state.SolverStatus[q];
@@ -283,7 +283,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
     const auto log = context.PathOf(".tv8");
     const FileVersionSlot logVersion = VersionOf(log);
     if (!logVersion) {
-      state.AlarmMessage.clear();
+      state.Diagnostics.ClearAlarm();
       result = NoSolverLog;
       return KeptBack(libraryStatus, log, NoFileCause);
     }
@@ -317,11 +317,11 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
       // Says a failed script in the banner's alarm.
       const auto scriptFailed = [&](const char* text, int error) {
         alarm = true;
-        state.AlarmMessage = Now() + text + textio::FormatNumber(error, "##0");
+        state.Diagnostics.SayAlarm(Now() + text + textio::FormatNumber(error, "##0"));
       };
-      if (state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0) {
-        abort = 30 + state.PreScriptError;
-        scriptFailed(PreScriptErrorText, state.PreScriptError);
+      if (state.Scripts.Pre().Failed()) {
+        abort = 30 + state.Scripts.Pre().Error();
+        scriptFailed(PreScriptErrorText, state.Scripts.Pre().Error());
       }
       const auto output = context.PathOf(".tvo");
       if (abort <= 0) {
@@ -340,19 +340,19 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;
           alarm = true;
-          state.AlarmMessage = Now() + NotFiniteResultsNote + output.string();
+          state.Diagnostics.SayAlarm(Now() + NotFiniteResultsNote + output.string());
           context.Gates.SimulationOutput = outputVersion;
         } else if (read == OutputRead::ReadError) {
           failed = output;
         } else {
-          if (!state.PostScriptText.empty() && state.PostScriptEnabled != 0 &&
+          if (!state.Scripts.Post().Text().empty() && state.Scripts.Post().Enabled() != 0 &&
               state.Hooks.RunPostScript) {
             state.Hooks.RunPostScript(state, context);
-            if (state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0) {
-              abort = 40 + state.PostScriptError;
+            if (state.Scripts.Post().Failed()) {
+              abort = 40 + state.Scripts.Post().Error();
             }
           }
-          if (state.PreScriptEnabled != 0 || state.PostScriptEnabled != 0) {
+          if (state.Scripts.Pre().Enabled() != 0 || state.Scripts.Post().Enabled() != 0) {
             ClearCvResetFlags(context);
           }
           if (abort <= 0) {
@@ -368,7 +368,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
             }
             return sent;
           }
-          scriptFailed(PostScriptErrorText, state.PostScriptError);
+          scriptFailed(PostScriptErrorText, state.Scripts.Post().Error());
         }
       }
       if (failed.empty()) {
@@ -394,7 +394,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
 // sent end the note of the controller's moves. Results kept back after a run are said in the
 // banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   // Moves on their way leave the banner as it is until what became of them is known.
   if (outcome.heldBack == MovesHeldBack::MovesOnTheirWay) {
     state.LastRun[q] = outcome;
@@ -429,10 +429,10 @@ void SettleMovesOnTheirWay(OnlineState& state) {
     run.heldBack = failure ? failure->reason : MovesHeldBack::None;
     run.where = failure ? failure->target : std::string();
     run.found = failure ? failure->found : std::string();
-    const bool displayed = i == state.QueueIndex;
+    const bool displayed = i == state.Queue.Index();
     if (displayed) run.mvFactor = MvFactor(state, state.Displayed);
     const RunVerdict verdict = Judge(run);
-    const std::string subject = MovesSubject(state.QueueName[i]);
+    const std::string subject = MovesSubject(state.Queue.Name(i));
     if (verdict.reached) {
       state.MovesDue[i] = false;
       EndBannerNote(state, subject);
@@ -452,7 +452,7 @@ void SettleMovesOnTheirWay(OnlineState& state) {
 }
 
 void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
   SettleMovesOnTheirWay(state);
   NoteDelivery(state, context, TakeResults(state, context, result));

@@ -31,8 +31,8 @@ std::vector<std::string> ServiceNoteLines(const OnlineState& state) {
 
 std::vector<std::string> UnlinkedEntryLines(const OnlineState& state) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    if (i != state.QueueIndex) lines.push_back(state.QueueName[i] + UnlinkedEntryNote);
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
+    if (i != state.Queue.Index()) lines.push_back(state.Queue.Name(i) + UnlinkedEntryNote);
   }
   return lines;
 }
@@ -62,7 +62,7 @@ std::string SchedulerSubject(const std::string& name) {
 }
 
 const std::string* SchedulerNote(const OnlineState& state, int entry) {
-  const auto held = state.ServiceNotes.find(SchedulerSubject(state.QueueName[entry]));
+  const auto held = state.ServiceNotes.find(SchedulerSubject(state.Queue.Name(entry)));
   return held == state.ServiceNotes.end() ? nullptr : &held->second;
 }
 

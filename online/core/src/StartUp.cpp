@@ -39,24 +39,21 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 }
 
 void SetStartState(OnlineState& state) {
-  for (int i = 1; i <= state.QueueCount; ++i) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
     state.LinkStatus[i] = 0;
     state.LinkFileTime[i].reset();
     state.LinkSwitch[i] = "OFF";
     state.LastLinkSwitch[i] = "OFF";
     state.LinkPeriod[i] = StartLinkPeriod;
   }
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    state.QueueStartFlag[i] = 0;
-    state.QueueCountdown[i] = 0;
-    state.QueuePredictFlag[i] = 1;
-  }
+  state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
-  state.Displayed = MakeContext(state.OnlineDir, state.QueueName[0], state.QueueIndex);
-  const int q = state.QueueIndex;
+  state.Displayed =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index());
+  const int q = state.Queue.Index();
   state.ControllerMode[q] = "OFF";
-  state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
-  state.QueuePeriod[q] = state.RunFrequency;
+  state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
+  state.Queue.SetPeriod(q, state.RunFrequency);
 }
 
 // Removes the temporary files that writers killed part-way left in the online folder and in the
@@ -74,33 +71,34 @@ void RemoveLeftBehindTempFiles(const std::filesystem::path& onlineDir) {
 void StartProgram(OnlineProgram& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& currentFolder) {
   OnlineState& state = program.state;
-  state.PlatformId = GetPlatformId();
-  state.WarmBootFlag = 0;
-  state.WarmBootDone = 0;
   const CommandLine line = ParseCommandLine(JoinArguments(arguments));
-  state.OfflineDir = line.OfflineDir;
-  state.WarmBootFlag = line.WarmBootFlag;
-  state.OnlineDir = currentFolder;
-  program.folderClaim =
-      forms::Env().Instances().TryClaim(common::OnlineFolderInstanceTitle(state.OnlineDir));
+  state.TakeStartUp({.OfflineDir = line.OfflineDir,
+                     .OnlineDir = currentFolder,
+                     .WarmBootFlag = line.WarmBootFlag,
+                     .WarmBootDone = 0,
+                     .PlatformId = GetPlatformId(),
+                     .PrintCopies = 1,
+                     .HistoryLength = DefaultHistoryLength});
+  program.folderClaim = forms::Env().Instances().TryClaim(
+      common::OnlineFolderInstanceTitle(state.StartUp().OnlineDir));
   if (!program.folderClaim) {
-    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningPrefix + state.OnlineDir.string(),
+    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningPrefix + state.StartUp().OnlineDir.string(),
                ui::Buttons::OK, ui::Icon::Stop, OnlineTitle);
     EndProgram(state, 1);
     return;
   }
-  RemoveLeftBehindTempFiles(state.OnlineDir);
+  RemoveLeftBehindTempFiles(state.StartUp().OnlineDir);
 
-  program.splash = std::make_unique<OnlineSplash>(state.OfflineDir / "chimes.wav");
+  program.splash = std::make_unique<OnlineSplash>(state.StartUp().OfflineDir / "chimes.wav");
   program.splash->Show();
   ShowSplashInfo(state, *program.splash);
   WaitSeconds(2.0f);
 
-  state.QueueFileTime.reset();
+  state.Queue.NoteFileTime(std::nullopt);
   if (!ReadOnlineQueue(state)) return;
   FindOnlineController(state);
   if (state.Ended) return;
-  if (state.QueueIndex < 1) {
+  if (state.Queue.Index() < 1) {
     // Nothing can run without the current controller in the queue; the exit was offered.
     EndProgram(state);
     return;
@@ -109,12 +107,10 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   WriteOnlineQueue(state);
   state.ExecName.clear();
   WaitSeconds(0.5f);
-  state.PrintCopies = 1;
   // The first point of every CV's trajectory marks that there is no prediction yet.
   for (int cv = 1; cv <= common::MaxCV; ++cv) {
     state.Displayed.Prediction.PredCvValue(cv, 1) = NoPredictionYet;
   }
-  state.HistoryLength = 50400;
   state.LabBiasChanged = 0;
   state.LabBias.fill(0.0f);
   for (auto& sample : state.LabSampleTime) sample.reset();

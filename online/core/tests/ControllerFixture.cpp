@@ -28,11 +28,10 @@ common::Tag MakeTag(const std::string& name, common::TagRole role, const std::st
 }
 
 ControllerFixture::ControllerFixture() {
-  std::filesystem::create_directories(state.OnlineDir / "PU01");
-  state.QueueName[0] = state.QueueName[1] = "PU01    ";
-  state.QueueCount = 1;
-  state.QueueIndex = 1;
-  context = MakeContext(state.OnlineDir, "PU01", 1);
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
+  state.Queue.HoldEntries("PU01", {{.QueueName = "PU01    "}});
+  state.Queue.SelectEntry(1);
+  context = MakeContext(state.StartUp().OnlineDir, "PU01", 1);
   SetTags(2, 2, 1);
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 class CyclePassTest : public OnlineFixture {
  protected:
-  const std::filesystem::path unwritten = state.OnlineDir / "PU01" / "PU01.tvf";
-  const std::filesystem::path beside = state.OnlineDir / "PU01" / "PU01.tv5";
+  const std::filesystem::path unwritten = state.StartUp().OnlineDir / "PU01" / "PU01.tvf";
+  const std::filesystem::path beside = state.StartUp().OnlineDir / "PU01" / "PU01.tv5";
 
   void FailUnwritten() {
     NoteWriteOutcome(state, unwritten, fs::ErrorFromErrno(EROFS, "writing"));

@@ -29,17 +29,17 @@ TEST_P(OpenForInputTest, TriesSixTimesTwoSecondsApart) {
   if (c.appearsAfter == 0) temp.Put("online/a.tv4", "A\r\nB\r\n");
   if (c.appearsAfter > 0) PutLater(c.appearsAfter, "a.tv4", "A\r\nB\r\n");
 
-  const auto lines = OpenForInput(state, state.OnlineDir / "a.tv4");
+  const auto lines = OpenForInput(state, state.StartUp().OnlineDir / "a.tv4");
 
   EXPECT_EQ(lines.has_value(), c.opened);
   if (lines) {
     EXPECT_EQ(*lines, (std::vector<std::string>{"A", "B"}));
   }
-  EXPECT_EQ(state.OpenFailed, c.opened ? 0 : -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), c.opened ? 0 : -1);
   EXPECT_GE(Elapsed(), c.firstSecond);
   EXPECT_LT(Elapsed(), c.firstSecond + 0.2);
-  EXPECT_EQ(state.OutFileWaitText,
-            GeneralDate(env.clock.Now()) + c.note + (state.OnlineDir / "a.tv4").string());
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
+            GeneralDate(env.clock.Now()) + c.note + (state.StartUp().OnlineDir / "a.tv4").string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenForInputTest,
@@ -51,31 +51,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenForInputTest,
 
 TEST_F(OpenForInputTest, FindsTheFileWhateverTheCaseOfItsName) {
   temp.Put("online/PU01.TV4", "X\r\n");
-  EXPECT_EQ(OpenForInput(state, state.OnlineDir / "pu01.tv4"), std::vector<std::string>{"X"});
+  EXPECT_EQ(OpenForInput(state, state.StartUp().OnlineDir / "pu01.tv4"),
+            std::vector<std::string>{"X"});
 }
 
 class OpenForOutputTest : public OnlineFixture {};
 
 TEST_F(OpenForOutputTest, ReplacesTheFileAtOnce) {
   temp.Put("online/q.que", "old\r\n");
-  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "q.que", {"new", "lines"}));
+  EXPECT_TRUE(OpenForOutput(state, state.StartUp().OnlineDir / "q.que", {"new", "lines"}));
   EXPECT_EQ(temp.Get("online/q.que"), "new\r\nlines\r\n");
-  EXPECT_EQ(state.OpenFailed, 0);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), 0);
   EXPECT_EQ(Elapsed(), 0);
 }
 
 TEST_F(OpenForOutputTest, GivesUpAfterTwentyOneTriesHalfASecondApart) {
-  const auto path = state.OnlineDir / "missing" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "missing" / "q.que";
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_GE(Elapsed(), 10.5);
   EXPECT_LT(Elapsed(), 10.8);
-  EXPECT_EQ(state.OutFileWaitText,
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
             GeneralDate(env.clock.Now()) + OutputTimeOutNote + path.string());
 }
 
 TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
-  const auto path = state.OnlineDir / "later" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "later" / "q.que";
   PutLater(3, "later/other", "");
   EXPECT_TRUE(OpenForOutput(state, path, {"x"}));
   EXPECT_GE(Elapsed(), 3);
@@ -86,11 +87,11 @@ TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
 // Inside a cycle pass a folder that is gone (renamed or removed) is not waited for: the write
 // gives up at once and the banner names the file, so the pass keeps its time.
 TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
-  const auto path = state.OnlineDir / "gone" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "gone" / "q.que";
   state.ReportToAlarm = true;
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
   EXPECT_EQ(Elapsed(), 0);
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(BannerText(state), GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix +
                                    path.string() + " - No such file or directory");
 }
@@ -99,10 +100,10 @@ TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
 // write that succeeds ends the note of the one that failed.
 TEST_F(OpenForOutputTest, AWriteUnderAnotherSpellingEndsTheNoteOfTheFileThatFailed) {
   state.ReportToAlarm = true;
-  EXPECT_FALSE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.tv4", {"x"}));
+  EXPECT_FALSE(OpenForOutput(state, state.StartUp().OnlineDir / "PU01" / "PU01.tv4", {"x"}));
   ASSERT_NE(BannerText(state), "");
   temp.Put("online/PU01/PU01.TV4", "old\r\n");
-  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.TV4", {"x"}));
+  EXPECT_TRUE(OpenForOutput(state, state.StartUp().OnlineDir / "PU01" / "PU01.TV4", {"x"}));
   EXPECT_EQ(BannerText(state), "");
 }
 
@@ -121,9 +122,9 @@ class UnwritableFolderTest : public OnlineFixture,
 TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds) {
   const UnwritableCase& c = GetParam();
   temp.Put("online/PU01/PU01.tv4", "old\r\n");
-  const auto folder = state.OnlineDir / "PU01";
+  const auto folder = state.StartUp().OnlineDir / "PU01";
   const auto path = folder / "PU01.tv4";
-  state.AlarmMessage = "solver alarm";
+  state.Diagnostics.SayAlarm("solver alarm");
   const std::vector<std::string> lines(20, "a line longer than the file-size limit");
   {
     fs::testing::PermissionChecks checks;
@@ -137,7 +138,7 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
     ::chmod(folder.c_str(), 0755);
   }
   EXPECT_EQ(Elapsed(), 0);
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(temp.Get("online/PU01/PU01.tv4"), "old\r\n");
   const std::string note =
       GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix + path.string() + " - " + c.error;
@@ -145,7 +146,7 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
   EXPECT_EQ(BannerNoteLines(state), std::vector<std::string>{note});
 
   // The alarm of the solver log clears; the note stays.
-  state.AlarmMessage.clear();
+  state.Diagnostics.ClearAlarm();
   EXPECT_EQ(BannerText(state), note);
   // Another file written does not end it; this file written does.
   EXPECT_TRUE(OpenForOutput(state, folder / "PU01.tv3", {"x"}));
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
 TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {
   state.ReportToAlarm = true;
   EXPECT_FALSE(CheckControllerName(state, "A", "B"));
-  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " " + NameMismatchText);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            GeneralDate(env.clock.Now()) + " " + NameMismatchText);
 }
 
 // A rewrite of the same size within one tick of the file clock still counts as a change.

@@ -60,8 +60,9 @@ TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtThePassThatFindsIt) {
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
-                                                       "; Will Rename It BackUp\r\n" + c.error));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
+              ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
+                                   "; Will Rename It BackUp\r\n" + c.error));
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
@@ -83,7 +84,8 @@ TEST_F(HistoryDamageTest, ADroppedTableIsRepairedByThePassThatFindsIt) {
   state.ReportToAlarm = true;
   Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
+              ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_EQ(Records("CV_Factors"), 2);
@@ -112,7 +114,7 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
     const fs::testing::PermissionChecks checks;
     SetUpHistory();
   }
-  EXPECT_THAT(state.AlarmMessage,
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
               ::testing::AllOf(::testing::HasSubstr("Cannot SetUp DataBase: " + Db().string()),
                                ::testing::HasSubstr(c.error),
                                ::testing::Not(::testing::HasSubstr("Tag Name Syntax"))));
@@ -137,7 +139,11 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
 
   c.mend(Db());
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
-  state.QueueStartFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   Running(1);
   Ran(1);
@@ -212,7 +218,7 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
               ::testing::HasSubstr(c.error))));
     }
   }
-  EXPECT_THAT(state.AlarmMessage, ::testing::Not(::testing::HasSubstr("BackUp")));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(), ::testing::Not(::testing::HasSubstr("BackUp")));
   EXPECT_TRUE(Backups().empty());
 
   c.mend(Db());
@@ -273,10 +279,11 @@ class HistoryReplacedFileTest : public HistoryFixture {
   }
   // The pass after the file was put in place: `kept` records stay in the backup.
   void ExpectHandledAtThisPass(std::int64_t kept) {
-    state.AlarmMessage.clear();
+    state.Diagnostics.ClearAlarm();
     Pass();
-    EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
-                                                         "; Will Rename It BackUp"));
+    EXPECT_THAT(
+        state.Diagnostics.AlarmMessage(),
+        ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() + "; Will Rename It BackUp"));
     const std::vector<std::string> backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
     if (kept > 0) {
@@ -408,7 +415,7 @@ TEST_P(HistoryLengthTest, ALengthOfNoMinutesKeepsTheDefaultAndIsSaidOnce) {
                                                "\"MISC MDB TAGS\"\r\n0,") +
                                        GetParam().length + "\r\n\"END MDB TAGS\"\r\n");
   env.dialogs.ExpectMessageText("History Length Refused - " +
-                                (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
+                                (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
                                 GetParam().length + " Minutes; 50400 Minutes Kept");
   SetUpHistory();
   Running(1);
@@ -447,8 +454,8 @@ TEST_P(HistoryLengthTextTest, IsTakenOnlyAsAWholeNumberAboveZero) {
                                        c.length + "\r\n\"END MDB TAGS\"\r\n");
   if (c.refused) {
     env.dialogs.ExpectMessageText("History Length Refused - " +
-                                  (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
-                                  c.length + " Minutes; 50400 Minutes Kept");
+                                  (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() +
+                                  ": " + c.length + " Minutes; 50400 Minutes Kept");
   }
   SetUpHistory();
   Running(1);

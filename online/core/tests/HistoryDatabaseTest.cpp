@@ -87,7 +87,7 @@ TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
        ui::Icon::None, ui::Buttons::OK});
   SetUpHistory();
   ASSERT_EQ(Backups(), std::vector<std::string>{"PU01_BK_20260305-080000.mdb"});
-  const auto backup = state.OnlineDir / "PU01" / Backups().front();
+  const auto backup = state.StartUp().OnlineDir / "PU01" / Backups().front();
   EXPECT_EQ(Records("CV_Factors"), 1);
   EXPECT_EQ(Sqlite(backup, "SELECT count(*) FROM \"CV_Factors\""), "2\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 9"),
@@ -141,7 +141,7 @@ TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
                                          "PU01_BK_20260305-080000.mdb"};
   ASSERT_EQ(Backups(), backups);
   const auto firstMv = [this](const std::string& file) {
-    return Sqlite(state.OnlineDir / "PU01" / file,
+    return Sqlite(state.StartUp().OnlineDir / "PU01" / file,
                   "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3");
   };
   EXPECT_EQ(firstMv(backups[2]), "MV1\n");
@@ -170,7 +170,7 @@ TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
   temp.Put("online/PU01/PU01.mdb", std::string(2048, 'g'));
   state.ReportToAlarm = true;
   SetUpHistory();
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Cannot Read DataBase: " + Db().string() +
                 "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
   EXPECT_EQ(temp.Get("online/PU01/PU01_BK_20260305-080000.mdb"), std::string(2048, 'g'));
@@ -215,7 +215,7 @@ TEST_F(HistoryTest, BlanksAroundAMiscEntryAreNoPartOfItsColumnName) {
 TEST_F(HistoryTest, AMiscEntryWithAQuoteIsSaidOnceAndGetsNoColumn) {
   PutInterface(2, 600, {"BAD\"NAME,FIC101.PV,R", "FEED_RATE,FIC102.PV,R"});
   env.dialogs.ExpectMessageText(
-      "History Misc Tags Refused - " + (state.OnlineDir / "PU01" / "PU01.tvf").string() +
+      "History Misc Tags Refused - " + (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() +
       ", Line 5: Misc Entry 1 Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read");
   SetUpHistory();
   SetUpHistory();
@@ -237,7 +237,11 @@ TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {
 
 TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
-  state.QueueStartFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_TRUE(std::filesystem::exists(Db()));
 }
@@ -323,8 +327,12 @@ TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
 
 TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
   SetUpHistory();
-  state.QueueStartFlag[1] = -1;
-  state.QueueCountdown[1] = 30;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = -1;
+    line.QueueCountdown = 30;
+    state.Queue.HoldEntry(1, line);
+  }
   state.Displayed.ModelHorizon = 77;
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -386,11 +394,10 @@ TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
 
 TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   // Entry 2, CRUDE: one MV, one CV of its own, with its own files.
-  std::filesystem::create_directories(state.OnlineDir / "CRUDE");
-  state.QueueName[2] = "CRUDE   ";
-  state.QueueCount = 2;
-  state.QueuePeriod[2] = 30;
-  ControllerContext crude = MakeContext(state.OnlineDir, "CRUDE", 2);
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "CRUDE");
+  state.Queue.HoldEntries(std::nullopt,
+                          {state.Queue.Entry(1), {.QueueName = "CRUDE   ", .QueuePeriod = 30}});
+  ControllerContext crude = MakeContext(state.StartUp().OnlineDir, "CRUDE", 2);
   crude.Tags.Tags[1] = MakeTag("FLOW", common::TagRole::MV);
   crude.Tags.Tags[2] = MakeTag("TEMP", common::TagRole::CV);
   crude.Tags.InputNames[1] = N16("FLOW");
@@ -431,7 +438,7 @@ TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   OverwritePage(Db(), 2);
   state.ReportToAlarm = true;
   SetUpHistory();
-  EXPECT_THAT(state.AlarmMessage,
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
               ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                    "; Will Rename It BackUp\r\nError #: 11; Description = "));
   EXPECT_EQ(Backups().size(), 1u);

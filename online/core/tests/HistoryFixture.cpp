@@ -14,7 +14,11 @@
 namespace torve::online::testing {
 
 HistoryFixture::HistoryFixture() {
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.Displayed = context;
   WriteFiles(state.Displayed);
 }
@@ -38,7 +42,7 @@ void HistoryFixture::PutInterface(int miscCount, long length,
 }
 
 std::filesystem::path HistoryFixture::Db(const std::string& name) const {
-  return state.OnlineDir / name / (name + ".mdb");
+  return state.StartUp().OnlineDir / name / (name + ".mdb");
 }
 
 std::string HistoryFixture::Sqlite(const std::filesystem::path& db, const std::string& sql) const {
@@ -54,13 +58,17 @@ void HistoryFixture::SetUpHistory(int entry) {
 }
 
 void HistoryFixture::Running(int entry, int predict) {
-  state.QueueStartFlag[entry] = 0;
-  state.QueueCountdown[entry] = 30;
-  state.QueuePredictFlag[entry] = predict;
+  {
+    common::QueueEntry line = state.Queue.Entry(entry);
+    line.QueueStartFlag = 0;
+    line.QueueCountdown = 30;
+    line.QueuePredictFlag = predict;
+    state.Queue.HoldEntry(entry, line);
+  }
 }
 
 void HistoryFixture::Ran(int entry, int records) {
-  state.HistoryRecordsDue[entry] = records;
+  state.History.OweRecords(entry, records);
 }
 
 std::int64_t HistoryFixture::Records(const std::string& table, const std::string& name) const {
@@ -72,7 +80,7 @@ std::int64_t HistoryFixture::Records(const std::string& table, const std::string
 
 std::vector<std::string> HistoryFixture::Backups(const std::string& name) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(state.OnlineDir / name)) {
+  for (const auto& entry : std::filesystem::directory_iterator(state.StartUp().OnlineDir / name)) {
     const std::string file = entry.path().filename().string();
     if (file.starts_with(name + "_BK") && file.ends_with(".mdb")) names.push_back(file);
   }

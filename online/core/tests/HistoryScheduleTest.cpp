@@ -103,7 +103,11 @@ TEST_F(HistoryFixture, AFillRecordInTheRepeatedAutumnHourIsDatedAfterTheRecordBe
 }
 
 TEST_F(HistoryFixture, ADatabaseAnotherProgramHoldsIsSkippedWithoutWaitingAndSaid) {
-  state.QueuePeriod[1] = 5;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 5;
+    state.Queue.HoldEntry(1, line);
+  }
   SetUpHistory();
   Running(1);
   {

@@ -58,8 +58,12 @@ class LabBiasTest : public ControllerFixture {
  protected:
   LabBiasTest() {
     SetTags(2, 3, 1);
-    state.QueuePeriod[1] = 60;
-    state.QueueCountdown[1] = 30;
+    {
+      common::QueueEntry line = state.Queue.Entry(1);
+      line.QueuePeriod = 60;
+      line.QueueCountdown = 30;
+      state.Queue.HoldEntry(1, line);
+    }
     state.Displayed = context;
     state.CvLabYearTag[1] = "LAB.YEAR  ";
     state.LabUpdateSwitch = 1;
@@ -75,7 +79,7 @@ class LabBiasTest : public ControllerFixture {
   }
   // A control pass that ran the controller (`records` 2: a period late) and updated the history.
   void RunPass(int records = 1) {
-    state.HistoryRecordsDue[1] = records;
+    state.History.OweRecords(1, records);
     UpdateHistoryDatabase(state);
   }
   // The history of the tests: 0 at 07:59, 08:00, 08:01 and 08:02, then 1.0, 1.2 and 1.4 at
@@ -97,7 +101,7 @@ class LabBiasTest : public ControllerFixture {
     state.LabSampleHourMinute[j] = hourMinute;
     state.CvDcsValue[j] = labValue;
   }
-  std::filesystem::path Db() const { return state.OnlineDir / "PU01" / "PU01.mdb"; }
+  std::filesystem::path Db() const { return state.StartUp().OnlineDir / "PU01" / "PU01.mdb"; }
 };
 
 TEST_F(LabBiasTest, WithTheSwitchOffOnlyTheProcessValuesAreCopied) {

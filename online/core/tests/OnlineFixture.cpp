@@ -13,10 +13,14 @@ ui::WallTime TestStart() {
 }
 
 OnlineFixture::OnlineFixture() {
-  state.OnlineDir = temp / "online";
-  state.OfflineDir = temp / "offline";
-  std::filesystem::create_directories(state.OnlineDir);
-  std::filesystem::create_directories(state.OfflineDir);
+  {
+    auto values = state.StartUp();
+    values.OnlineDir = temp / "online";
+    values.OfflineDir = temp / "offline";
+    state.TakeStartUp(values);
+  }
+  std::filesystem::create_directories(state.StartUp().OnlineDir);
+  std::filesystem::create_directories(state.StartUp().OfflineDir);
 }
 
 void OnlineFixture::PutQueue(const std::vector<std::string>& lines) {

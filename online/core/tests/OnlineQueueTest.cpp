@@ -18,14 +18,14 @@ class OnlineQueueTest : public OnlineFixture {};
 TEST_F(OnlineQueueTest, ReadsHeaderNameAndEntries) {
   PutQueue({"7", "\"PU01    \"", "\"PU01    \",1,30,0,60", "\"CRUDE   \",-1,0,1,120"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueHeader, "7");
-  EXPECT_EQ(state.QueueName[0], "PU01    ");
-  ASSERT_EQ(state.QueueCount, 2);
-  EXPECT_EQ(state.QueueName[2], "CRUDE   ");
-  EXPECT_EQ((std::array{state.QueueStartFlag[1], state.QueueCountdown[1], state.QueuePredictFlag[1],
-                        state.QueuePeriod[1]}),
+  EXPECT_EQ(state.Queue.Header(), "7");
+  EXPECT_EQ(state.Queue.Name(0), "PU01    ");
+  ASSERT_EQ(state.Queue.Count(), 2);
+  EXPECT_EQ(state.Queue.Name(2), "CRUDE   ");
+  EXPECT_EQ((std::array{state.Queue.StartFlag(1), state.Queue.Countdown(1),
+                        state.Queue.PredictFlag(1), state.Queue.Period(1)}),
             (std::array{1, 30, 0, 60}));
-  EXPECT_EQ((std::array{state.QueueStartFlag[2], state.QueuePeriod[2]}), (std::array{-1, 120}));
+  EXPECT_EQ((std::array{state.Queue.StartFlag(2), state.Queue.Period(2)}), (std::array{-1, 120}));
 }
 
 struct DamagedQueueCase {
@@ -46,21 +46,29 @@ TEST_P(DamagedQueueTest, IsRefusedAsAWholeAndNeverRewritten) {
   PutQueue(damaged);
   state.ReportToAlarm = true;
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueCount, 2);
-  EXPECT_EQ(state.QueueName[2], "B       ");
-  EXPECT_EQ(state.QueuePeriod[2], 30);
+  EXPECT_EQ(state.Queue.Count(), 2);
+  EXPECT_EQ(state.Queue.Name(2), "B       ");
+  EXPECT_EQ(state.Queue.Period(2), 30);
   const std::string said = std::string(QueueDamagedPrefix) + "4" + QueueDamagedSuffix;
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
   EXPECT_EQ(ServiceNoteLines(state), std::vector<std::string>{said});
-  state.QueueStartFlag[1] = -1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = -1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines(), damaged);
 
   PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"C\",0,0,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueName[2], "C       ");
+  EXPECT_EQ(state.Queue.Name(2), "C       ");
   EXPECT_TRUE(ServiceNoteLines(state).empty());
-  state.QueueStartFlag[1] = -1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = -1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines()[2], "\"A       \",-1,20,1,60");
 }
@@ -102,11 +110,11 @@ TEST_F(OnlineQueueTest, AQueueWhoseLinesDoNotHoldItsItemsIsRefused) {
   state.ReportToAlarm = true;
   for (const auto& c : cases) {
     temp.Put("online/torvedbs.que", c.bytes);
-    state.QueueFileTime = {};
+    state.Queue.NoteFileTime(std::nullopt);
     ASSERT_TRUE(ReadOnlineQueue(state)) << c.what;
-    EXPECT_EQ(state.QueueCount, 0) << c.what;
-    EXPECT_EQ(state.QueueName[0], "") << c.what;
-    EXPECT_TRUE(state.QueueRefused) << c.what;
+    EXPECT_EQ(state.Queue.Count(), 0) << c.what;
+    EXPECT_EQ(state.Queue.Name(0), "") << c.what;
+    EXPECT_TRUE(state.Queue.Refused()) << c.what;
     EXPECT_EQ(ServiceNoteLines(state),
               std::vector<std::string>{QueueDamagedPrefix + c.line + QueueDamagedSuffix})
         << c.what;
@@ -116,14 +124,18 @@ TEST_F(OnlineQueueTest, AQueueWhoseLinesDoNotHoldItsItemsIsRefused) {
 TEST_F(OnlineQueueTest, BlankLinesAtTheEndAreNoEntries) {
   PutQueue({"0", "\"A\"", "\"A\",0,0,1,60", "", "  "});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueCount, 1);
-  EXPECT_FALSE(state.QueueRefused);
+  EXPECT_EQ(state.Queue.Count(), 1);
+  EXPECT_FALSE(state.Queue.Refused());
 }
 
 TEST_F(OnlineQueueTest, AQueueChangedSinceItWasReadIsNotWrittenOver) {
   PutQueue({"0", "\"A\"", "\"A\",0,20,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  state.QueueCountdown[1] = 15;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueCountdown = 15;
+    state.Queue.HoldEntry(1, line);
+  }
   const std::vector<std::string> edited{"0", "\"A\"", "\"A\",0,20,1,60", "\"B\",1,0,1,30"};
   PutQueue(edited);
   WriteOnlineQueue(state);
@@ -132,7 +144,11 @@ TEST_F(OnlineQueueTest, AQueueChangedSinceItWasReadIsNotWrittenOver) {
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines()[3], "\"B       \",1,0,1,30");
   // What this program wrote itself is no change by another.
-  state.QueueCountdown[1] = 10;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueCountdown = 10;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines()[2], "\"A       \",0,10,1,60");
 }
@@ -144,18 +160,18 @@ TEST_F(OnlineQueueTest, AMissingDisplayedControllerIsSaidOncePerQueueVersionInAP
   PutQueue({"0", "\"PU01\"", "\"PU02\",0,0,1,60"});
   state.ReportToAlarm = true;
   FindOnlineController(state);
-  EXPECT_EQ(state.QueueIndex, -1);
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
-  state.AlarmMessage.clear();
+  EXPECT_EQ(state.Queue.Index(), -1);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
+  state.Diagnostics.ClearAlarm();
   FindOnlineController(state);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   EXPECT_EQ(ServiceNoteLines(state), std::vector<std::string>{said});
   PutQueue({"0", "\"PU01\"", "\"PU02\",0,0,1,60", "\"PU03\",0,0,1,60"});
   FindOnlineController(state);
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
   PutQueue({"0", "\"PU01\"", "\"PU02\",0,0,1,60", "\"PU01\",0,0,1,60"});
   FindOnlineController(state);
-  EXPECT_EQ(state.QueueIndex, 2);
+  EXPECT_EQ(state.Queue.Index(), 2);
   EXPECT_TRUE(ServiceNoteLines(state).empty());
 }
 
@@ -165,13 +181,13 @@ TEST_F(OnlineQueueTest, AQueueOfMoreThanFiftyEntriesIsRefused) {
   for (int i = 1; i <= 50; ++i) lines.push_back("\"E" + std::to_string(i) + "\",0,0,1,60");
   PutQueue(lines);
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueCount, 50);
+  EXPECT_EQ(state.Queue.Count(), 50);
   lines.push_back("\"E51\",0,0,1,60");
   PutQueue(lines);
   state.ReportToAlarm = true;
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_TRUE(state.QueueRefused);
-  EXPECT_EQ(state.QueueCount, 50);
+  EXPECT_TRUE(state.Queue.Refused());
+  EXPECT_EQ(state.Queue.Count(), 50);
   EXPECT_EQ(ServiceNoteLines(state),
             std::vector<std::string>{QueueDamagedPrefix + std::string("53") + QueueDamagedSuffix});
 }
@@ -179,9 +195,13 @@ TEST_F(OnlineQueueTest, AQueueOfMoreThanFiftyEntriesIsRefused) {
 TEST_F(OnlineQueueTest, AnUnchangedFileIsNotReadAgain) {
   PutQueue({"0", "\"A\"", "\"A\",0,0,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  state.QueuePeriod[1] = 99;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 99;
+    state.Queue.HoldEntry(1, line);
+  }
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueuePeriod[1], 99);
+  EXPECT_EQ(state.Queue.Period(1), 99);
 }
 
 TEST_F(OnlineQueueTest, ARewriteWithinTheSameSecondIsRead) {
@@ -189,7 +209,7 @@ TEST_F(OnlineQueueTest, ARewriteWithinTheSameSecondIsRead) {
   ASSERT_TRUE(ReadOnlineQueue(state));
   PutQueue({"0", "\"A\"", "\"A\",-1,0,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueStartFlag[1], -1);
+  EXPECT_EQ(state.Queue.StartFlag(1), -1);
 }
 
 TEST_F(OnlineQueueTest, AMissingQueueEndsTheProgramThroughTheWorkbench) {
@@ -199,8 +219,8 @@ TEST_F(OnlineQueueTest, AMissingQueueEndsTheProgramThroughTheWorkbench) {
   EXPECT_EQ(env.program.exitCode, 0);
   ASSERT_EQ(env.launcher.launches.size(), 1u);
   const auto& launch = env.launcher.launches[0];
-  EXPECT_EQ(launch.argv, std::vector<std::string>{(state.OfflineDir / "torve").string()});
-  EXPECT_EQ(launch.folder, state.OfflineDir);
+  EXPECT_EQ(launch.argv, std::vector<std::string>{(state.StartUp().OfflineDir / "torve").string()});
+  EXPECT_EQ(launch.folder, state.StartUp().OfflineDir);
   EXPECT_EQ(launch.style, forms::WindowStyle::Maximized);
   // 21 looks 0.5 s apart, a last 0.5 s wait, then 1 s before the end.
   EXPECT_GE(Elapsed(), 11.5);
@@ -213,7 +233,7 @@ TEST_F(OnlineQueueTest, AMissingQueueEndsTheProgramThroughTheWorkbench) {
 TEST_F(OnlineQueueTest, AQueueAppearingWhileLookedForIsRead) {
   PutLater(4, "torvedbs.que", "0\r\n\"A\"\r\n\"A\",0,0,1,60\r\n");
   ASSERT_TRUE(ReadOnlineQueue(state));
-  EXPECT_EQ(state.QueueCount, 1);
+  EXPECT_EQ(state.Queue.Count(), 1);
   EXPECT_GE(Elapsed(), 4);
   EXPECT_LT(Elapsed(), 4.6);
   EXPECT_TRUE(env.launcher.launches.empty());
@@ -222,7 +242,11 @@ TEST_F(OnlineQueueTest, AQueueAppearingWhileLookedForIsRead) {
 TEST_F(OnlineQueueTest, WritesEntriesAsHeldWithNamesOfEightCharacters) {
   PutQueue({"\"12\"", "\"PU\"", "\"PU\",0,0,1,20"});
   ASSERT_TRUE(ReadOnlineQueue(state));
-  state.QueueCountdown[1] = 45;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueCountdown = 45;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines(),
             (std::vector<std::string>{"\"12\"", "\"PU      \"", "\"PU      \",0,45,1,20"}));
@@ -236,8 +260,12 @@ TEST_F(OnlineQueueTest, SetsUpTheHistoryOfStartRequestsBeforeWriting) {
     setUps.emplace_back(entry, QueueLines()[3]);
     EXPECT_EQ(&s, &state);
   };
-  state.QueueStartFlag[2] = 1;
-  state.QueueCountdown[2] = 5;
+  {
+    common::QueueEntry line = state.Queue.Entry(2);
+    line.QueueStartFlag = 1;
+    line.QueueCountdown = 5;
+    state.Queue.HoldEntry(2, line);
+  }
   WriteOnlineQueue(state);
   ASSERT_EQ(setUps.size(), 1u);
   EXPECT_EQ(setUps[0], (std::pair<int, std::string>{2, "\"B\",1,0,1,60"}));
@@ -248,20 +276,24 @@ TEST_F(OnlineQueueTest, AFailedWriteLeavesTheQueueAsItWas) {
   PutQueue({"0", "\"A\"", "\"A\",0,0,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
   const std::string before = temp.Get("online/torvedbs.que");
-  state.QueuePeriod[1] = 12345;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 12345;
+    state.Queue.HoldEntry(1, line);
+  }
   {
     fs::testing::FileSizeLimit limit(8);
     WriteOnlineQueue(state);
   }
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(temp.Get("online/torvedbs.que"), before);
 }
 
 TEST_F(OnlineQueueTest, FindsTheCurrentControllerIgnoringTrailingBlanks) {
   PutQueue({"0", "\"CRUDEU1\"", "\"PU01\",0,0,1,60", "\"CRUDEU1\",0,0,1,60"});
   FindOnlineController(state);
-  EXPECT_EQ(state.QueueName[0], "CRUDEU1 ");
-  EXPECT_EQ(state.QueueIndex, 2);
+  EXPECT_EQ(state.Queue.Name(0), "CRUDEU1 ");
+  EXPECT_EQ(state.Queue.Index(), 2);
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines()[1], "\"CRUDEU1 \"");
 }
@@ -273,8 +305,8 @@ TEST_F(OnlineQueueTest, AnEmptyQueueReportsTheControllerNotFound) {
                              ui::Icon::Stop, ui::Buttons::OK});
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
   FindOnlineController(state);
-  EXPECT_EQ(state.QueueCount, 0);
-  EXPECT_EQ(state.QueueIndex, -1);
+  EXPECT_EQ(state.Queue.Count(), 0);
+  EXPECT_EQ(state.Queue.Index(), -1);
   EXPECT_EQ(state.ExitConfirmed, 0);
 }
 
@@ -292,7 +324,7 @@ class ExitToOfflineTest : public OnlineFixture, public ::testing::WithParamInter
   void SetUp() override {
     PutQueue({"0", "\"PU01\"", "\"CRUDE\",1,20,0,60", "\"PU01\",0,10,0,30"});
     ASSERT_TRUE(ReadOnlineQueue(state));
-    state.QueueIndex = 2;
+    state.Queue.SelectEntry(2);
     state.Hooks.Link = &link;
   }
   RecordingLink link;
@@ -315,7 +347,11 @@ TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
   const ExitCase& c = GetParam();
   state.LinkSwitch[2] = c.linkSwitch;
   state.LinkStatus[2] = c.linkStatus;
-  state.WarmBootDone = c.warmBootDone;
+  {
+    auto values = state.StartUp();
+    values.WarmBootDone = c.warmBootDone;
+    state.TakeStartUp(values);
+  }
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::Yes);
   ExitToOffline(state);
   EXPECT_EQ(state.ExitConfirmed, -1);
@@ -326,7 +362,7 @@ TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
     EXPECT_EQ(state.LinkSwitch[2], "OFF");
   }
   ASSERT_EQ(env.launcher.launches.size(), 1u);
-  std::vector<std::string> argv{(state.OfflineDir / "torve").string()};
+  std::vector<std::string> argv{(state.StartUp().OfflineDir / "torve").string()};
   argv.insert(argv.end(), c.workbenchArguments.begin(), c.workbenchArguments.end());
   EXPECT_EQ(env.launcher.launches[0].argv, argv);
   EXPECT_FALSE(state.Ended);
@@ -355,19 +391,20 @@ class LeavingControllerTest : public OnlineQueueTest,
 TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
   const std::string other = GetParam().other;
   for (const std::string& name : {std::string("A"), other}) {
-    std::filesystem::create_directories(state.OnlineDir / name);
+    std::filesystem::create_directories(state.StartUp().OnlineDir / name);
   }
   PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"" + other + "\",0,20,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
   const auto noteAll = [this](const std::string& name) {
     HoldBannerNote(state, HistorySubject(name), name + " history");
     HoldBannerNote(state, MovesSubject(name), name + " moves");
-    HoldBannerNote(state, WriteSubject(state.OnlineDir / name / (name + ".tv4")), name + " file");
+    HoldBannerNote(state, WriteSubject(state.StartUp().OnlineDir / name / (name + ".tv4")),
+                   name + " file");
   };
   noteAll("A");
   noteAll(other);
   const std::string queueNote = "queue file";
-  HoldBannerNote(state, WriteSubject(state.OnlineDir / "torveon.que"), queueNote);
+  HoldBannerNote(state, WriteSubject(state.StartUp().OnlineDir / "torveon.que"), queueNote);
 
   PutQueue(GetParam().queue);
   ASSERT_TRUE(ReadOnlineQueue(state));

@@ -190,7 +190,7 @@ TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
     WriteProcessDataFile(state, context);
     mend();
   }
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_FLOAT_EQ(state.ServiceFactor[1], 0.0f);
   EXPECT_EQ(Elapsed(), 0);
 }
@@ -248,7 +248,7 @@ TEST_F(ProcessDataFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);
   Read();
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // not read again until it changes
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
   EXPECT_EQ(data().Cv, before.Cv);
   EXPECT_EQ(data().Mv, before.Mv);
   EXPECT_TRUE(context.ProcessForeign);
@@ -278,8 +278,8 @@ TEST_P(UnreadableProcessFileTest, IsNotCountedAsReadNorWrittenOverAndIsReadAtThe
   PutProcess(Body({{1, "15,0,000000.0000,0"}}));
   const std::vector<std::string> bytes = FileLines(".tv4");
   WhileUnreadable(".tv4", [&] { Read(); });
-  EXPECT_EQ(state.OpenFailed, -1);
-  EXPECT_EQ(state.OutFileWaitText,
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
             GeneralDate(env.clock.Now()) + InputTimeOutNote + context.PathOf(".tv4").string());
   EXPECT_EQ(data().Cv, before.Cv);
   EXPECT_EQ(data().Mv, before.Mv);
@@ -305,7 +305,7 @@ TEST_F(ProcessDataFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailur
   env.dialogs.ExpectMessageText(
       Refusal(6, "Item 2 Of The Values Line Of CV CV1, x, Is Not A Number"));
   Read();
-  EXPECT_EQ(state.FileEofText,
+  EXPECT_EQ(state.Diagnostics.FileEofText(),
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv4").string());
   EXPECT_NEAR(Elapsed(), 6.0, 0.2);
 }

@@ -96,13 +96,13 @@ class MissingResultsTest : public ResultsTest, public ::testing::WithParamInterf
 
 TEST_P(MissingResultsTest, ReportsTheFirstFileMissingAndSendsNothing) {
   const MissingCase& c = GetParam();
-  state.AlarmMessage = "old banner";
+  state.Diagnostics.SayAlarm("old banner");
   if (c.log) PutFile(".tv8", GoodLog);
   if (c.solution) PutFile(".tv9", Solution);
   if (c.output) PutFile(".tvo", Output);
   EXPECT_EQ(Read(), c.result);
   EXPECT_TRUE(link.statuses.empty());
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingResultsTest,
@@ -116,7 +116,8 @@ TEST_F(ResultsTest, AnErrorLineSendsHoldValuesWithTheSolverStatus) {
   state.SolverStatus[1] = 5;
   PutResults(ErrorLog, Solution, Output);
   EXPECT_EQ(Read(), SolverError);
-  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + common::FixedWidth(ErrorLog[3], 80));
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            GeneralDate(env.clock.Now()) + common::FixedWidth(ErrorLog[3], 80));
   EXPECT_EQ(link.statuses, std::vector<int>{5});
   ExpectHoldValues();
   // The failed call's log is taken: the next call sends nothing more.
@@ -125,10 +126,10 @@ TEST_F(ResultsTest, AnErrorLineSendsHoldValuesWithTheSolverStatus) {
 }
 
 TEST_F(ResultsTest, ALogWithoutAnErrorClearsTheBanner) {
-  state.AlarmMessage = "old banner";
+  state.Diagnostics.SayAlarm("old banner");
   PutResults(GoodLog, Solution, Output);
   Read();
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 TEST_F(ResultsTest, ALogWhoseLineFourComesLateIsTakenThen) {
@@ -137,13 +138,13 @@ TEST_F(ResultsTest, ALogWhoseLineFourComesLateIsTakenThen) {
   EXPECT_EQ(Read(), ResultsRead);
   EXPECT_GE(Elapsed(), 3.0);
   EXPECT_LT(Elapsed(), 3.6);
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
 }
 
 TEST_F(ResultsTest, ALogThatNeverCompletesIsNotedAfterFifteenAndAHalfSeconds) {
   PutResults(kResultsHeader, Solution, Output);
   Read();
-  EXPECT_EQ(state.FileEofText,
+  EXPECT_EQ(state.Diagnostics.FileEofText(),
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv8").string());
   EXPECT_GE(Elapsed(), 15.5);
   EXPECT_LT(Elapsed(), 16.0);
@@ -166,9 +167,11 @@ TEST_P(NotFiniteOutputTest, IsAFailedCycleTakenAtOnceAndOnlyOnce) {
   EXPECT_EQ(link.statuses, std::vector<int>{NotFiniteResultsAbort});
   ExpectHoldValues();
   EXPECT_EQ(context.Results.MvNewSetpoint[1], 40.0f);
-  EXPECT_EQ(state.AlarmMessage.rfind(GeneralDate(env.clock.Now()) + NotFiniteResultsNote, 0), 0u)
-      << state.AlarmMessage;
-  EXPECT_TRUE(state.FileEofText.empty());
+  EXPECT_EQ(state.Diagnostics.AlarmMessage().rfind(
+                GeneralDate(env.clock.Now()) + NotFiniteResultsNote, 0),
+            0u)
+      << state.Diagnostics.AlarmMessage();
+  EXPECT_TRUE(state.Diagnostics.FileEofText().empty());
   // Its file time is recorded: the next pass neither waits nor sends again.
   EXPECT_EQ(Read(), ResultsRead);
   EXPECT_EQ(env.clock.Now(), before);
@@ -211,7 +214,7 @@ TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
 
   state.MovesDue[1] = true;  // the next run
   state.SolverStatus[1] = c.solverStatus;
-  state.PreScriptError = c.preScriptError;
+  state.Scripts.Pre().SetError(c.preScriptError);
   if (c.log) PutFile(".tv8", *c.log);
   if (c.output) PutFile(".tvo", WithHeader(*c.output));
   if (c.outputRemoved) std::filesystem::remove(context.PathOf(".tvo"));
@@ -226,7 +229,7 @@ TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
 
   // A later run whose results are sent ends the note.
   state.SolverStatus[1] = 0;
-  state.PreScriptError = 0;
+  state.Scripts.Pre().SetError(0);
   PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
   Read();
   EXPECT_FALSE(state.MovesDue[1]);
@@ -325,29 +328,31 @@ TEST_F(ResultsTest, AnOutputOfMvLinesOnlySendsHoldValuesWithZero) {
 }
 
 TEST_F(ResultsTest, APreScriptStartedButNotFinishedAbortsWithThirty) {
-  state.PreScriptStarted = -1;
+  state.Scripts.Pre().MarkStarted();
   PutResults(GoodLog, Solution, Output);
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{30});
-  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " PreScript Error# 0");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), GeneralDate(env.clock.Now()) + " PreScript Error# 0");
   ExpectHoldValues();
 }
 
 TEST_F(ResultsTest, APostScriptErrorAbortsAndTheSameOutputIsTakenAgain) {
   int runs = 0;
-  state.PostScriptText = "Call SET_POSTSCRIPTERROR(3, ierr)";
-  state.PostScriptEnabled = -1;
+  state.Scripts.Post().SetText("Call SET_POSTSCRIPTERROR(3, ierr)");
+  state.Scripts.Post().SetEnabled(-1);
   context.Tuning.Cv[2].CvResetFlag = 1;
   state.Hooks.RunPostScript = [&](OnlineState& s, ControllerContext& c) {
     ++runs;
     EXPECT_EQ(c.Results.MvNewSetpoint[1], 50.5f);
-    s.PostScriptStarted = s.PostScriptFinished = -1;
-    s.PostScriptError = runs == 1 ? 3 : 0;
+    s.Scripts.Post().MarkStarted();
+    s.Scripts.Post().MarkFinished();
+    s.Scripts.Post().SetError(runs == 1 ? 3 : 0);
   };
   PutResults(GoodLog, Solution, Output);
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{43});
-  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " PostScript Error# 3");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            GeneralDate(env.clock.Now()) + " PostScript Error# 3");
   EXPECT_EQ(context.Tuning.Cv[2].CvResetFlag, 0);
   ExpectHoldValues();
   Read();
@@ -357,7 +362,7 @@ TEST_F(ResultsTest, APostScriptErrorAbortsAndTheSameOutputIsTakenAgain) {
 }
 
 TEST_F(ResultsTest, NoScriptRunsWithoutAScriptText) {
-  state.PostScriptEnabled = -1;
+  state.Scripts.Post().SetEnabled(-1);
   bool ran = false;
   state.Hooks.RunPostScript = [&](OnlineState&, ControllerContext&) { ran = true; };
   PutResults(GoodLog, Solution, Output);
@@ -442,7 +447,7 @@ TEST_F(ResultsTest, ResetAnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
   EXPECT_EQ(state.LabBias[3], 3.0f);
   PutFile(".tvs", {"state"});
   ResetPredictions(state, context);
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
 }
 
 }  // namespace

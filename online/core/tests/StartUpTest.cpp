@@ -83,7 +83,7 @@ TEST_P(BadCommandLineTest, MainShowsTheErrorAndEndsWithoutTheWorkbench) {
   EXPECT_THROW(ParseCommandLine(c.text), common::FileError);
   env.dialogs.ExpectMessage({OnlineTitle, c.message, ui::Icon::Stop, ui::Buttons::OK});
   OnlineProgram program;
-  Main(program, {c.text}, state.OnlineDir);
+  Main(program, {c.text}, state.StartUp().OnlineDir);
   EXPECT_TRUE(program.state.Ended);
   EXPECT_EQ(env.program.exitCode, 1);
   EXPECT_TRUE(env.launcher.launches.empty());
@@ -107,8 +107,8 @@ class StartUpTest : public OnlineFixture {
  protected:
   // Runs Main with the online folder as the current folder and the offline folder in field 5.
   void Start(const std::string& warmBoot = "0") {
-    Main(program, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!" + warmBoot},
-         state.OnlineDir);
+    Main(program, {"a!b!c!d!" + state.StartUp().OfflineDir.string() + "!f!g!h!i!" + warmBoot},
+         state.StartUp().OnlineDir);
   }
   OnlineProgram program;
 };
@@ -127,11 +127,11 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   const OnlineState& s = program.state;
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(s.Ended);
-  EXPECT_EQ(s.WarmBootFlag, 1);
-  EXPECT_EQ(s.OfflineDir, state.OfflineDir);
-  EXPECT_EQ(s.OnlineDir, state.OnlineDir);
-  EXPECT_EQ(s.PlatformId, 2);
-  EXPECT_EQ(s.QueueIndex, 2);
+  EXPECT_EQ(s.StartUp().WarmBootFlag, 1);
+  EXPECT_EQ(s.StartUp().OfflineDir, state.StartUp().OfflineDir);
+  EXPECT_EQ(s.StartUp().OnlineDir, state.StartUp().OnlineDir);
+  EXPECT_EQ(s.StartUp().PlatformId, 2);
+  EXPECT_EQ(s.Queue.Index(), 2);
   EXPECT_EQ(s.RunFrequency, 5);
   EXPECT_EQ(s.ControllerMode[2], "OFF");
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"3", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
@@ -145,8 +145,8 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(s.LinkPeriod[3], 77);
   EXPECT_FALSE(s.Displayed.Gates.Tuning.has_value());
   EXPECT_EQ(s.Displayed.Entry, 2);
-  EXPECT_EQ(s.Displayed.Folder, state.OnlineDir / "PU01");
-  EXPECT_EQ(s.HistoryLength, 50400);
+  EXPECT_EQ(s.Displayed.Folder, state.StartUp().OnlineDir / "PU01");
+  EXPECT_EQ(s.StartUp().HistoryLength, 50400);
   EXPECT_EQ(s.Displayed.Prediction.PredCvValue(40, 1), -999.99f);
 
   ASSERT_TRUE(program.splash);
@@ -155,7 +155,8 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(program.splash->lblPlatform.Caption(), std::string(" ") + PlatformName);
   EXPECT_EQ(program.splash->lblProductName.Caption(), "TORVE-S Online");
   EXPECT_EQ(s.DisplayFontName, "MS Sans Serif");
-  EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{state.OfflineDir / "chimes.wav"});
+  EXPECT_EQ(env.media.sounds,
+            std::vector<std::filesystem::path>{state.StartUp().OfflineDir / "chimes.wav"});
   EXPECT_TRUE(env.launcher.launches.empty());
 }
 
@@ -168,13 +169,14 @@ TEST_F(StartUpTest, ASecondProgramOnTheSameFolderIsRefusedBeforeItTouchesTheQueu
   const std::vector<std::string> written = QueueLines();
   PutQueue({"3", "\"PU01   \"", "\"PU01   \",1,30,0,60"});
   OnlineProgram second;
-  env.dialogs.ExpectMessage({OnlineTitle,
-                             std::string(AlreadyRunningPrefix) + (state.OnlineDir / ".").string(),
-                             ui::Icon::Stop, ui::Buttons::OK});
-  Main(second, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!0"}, state.OnlineDir / ".");
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, std::string(AlreadyRunningPrefix) + (state.StartUp().OnlineDir / ".").string(),
+       ui::Icon::Stop, ui::Buttons::OK});
+  Main(second, {"a!b!c!d!" + state.StartUp().OfflineDir.string() + "!f!g!h!i!0"},
+       state.StartUp().OnlineDir / ".");
   EXPECT_TRUE(second.state.Ended);
   EXPECT_EQ(env.program.exitCode, 1);
-  EXPECT_EQ(second.state.QueueCount, 0);
+  EXPECT_EQ(second.state.Queue.Count(), 0);
   EXPECT_EQ(QueueLines()[2], "\"PU01   \",1,30,0,60");  // not rewritten by the second
   EXPECT_NE(written, QueueLines());
 }

@@ -262,7 +262,7 @@ TEST_F(TagFileTest, AMissingFileIsCreatedEmpty) {
 }
 
 TEST_F(TagFileTest, AMissingControllerFolderOffersTheExit) {
-  context = MakeContext(state.OnlineDir, "GONE", 1);
+  context = MakeContext(state.StartUp().OnlineDir, "GONE", 1);
   env.dialogs.ExpectMessage({OnlineTitle,
                              "Online Controller GONE Does Not Exist - Returning To Offline TORVE",
                              ui::Icon::Stop, ui::Buttons::OK});
@@ -449,7 +449,7 @@ TEST_F(TagFileTest, AFailedWriteInACyclePassIsSaidOnceInTheBanner) {
     WriteTagFile(state, context, result);
   }
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   EXPECT_EQ(BannerNoteLines(state).size(), 1u);
   EXPECT_NE(BannerText(state).find(WriteFailedPrefix + context.PathOf(".tv1").string()),
             std::string::npos);

@@ -78,8 +78,8 @@ TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsReadNorWrittenOver) 
   PutFile(".tv3", CurrentFile("21,1,12,2,11,3,4,5,6,7,8,9,10"));
   const std::vector<std::string> bytes = FileLines(".tv3");
   WhileUnreadable(".tv3", [&] { Read(); });
-  EXPECT_EQ(state.OpenFailed, -1);
-  EXPECT_EQ(state.OutFileWaitText,
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
             GeneralDate(env.clock.Now()) + InputTimeOutNote + context.PathOf(".tv3").string());
   EXPECT_EQ(tuning().Cv[1], before.Cv[1]);
   WriteTuningFile(state, context);
@@ -118,16 +118,16 @@ TEST_F(TuningFileTest, AMissingFileIsCreatedEmptyAndTheTablesKept) {
   Read();
   EXPECT_EQ(temp.Get("online/PU01/PU01.tv3"), "");
   EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 33.0f);
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
 }
 
 TEST_F(TuningFileTest, AMissingFolderKeepsTheTablesAndNotesTheFile) {
-  context = MakeContext(state.OnlineDir, "GONE", 1);
+  context = MakeContext(state.StartUp().OnlineDir, "GONE", 1);
   SetTags(1, 1, 1);
   tuning().Cv[1].CvTargetHigh = 33;
   Read();
   EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 33.0f);
-  EXPECT_NE(state.FileEofText.find(FileEofNote), std::string::npos);
+  EXPECT_NE(state.Diagnostics.FileEofText().find(FileEofNote), std::string::npos);
 }
 
 struct LinkCase {
@@ -256,7 +256,7 @@ TEST_F(TuningFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);
   Read();
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // not read again until it changes
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
   EXPECT_EQ(tuning().Cv, before.Cv);
   EXPECT_EQ(tuning().TrajectoryPenalty, before.TrajectoryPenalty);
   EXPECT_EQ(tuning().SolutionPass, before.SolutionPass);
@@ -308,7 +308,7 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
   }
   ASSERT_EQ(env.dialogs.Shown().size(), 1u);
   EXPECT_NE(env.dialogs.Shown()[0].text.find(", Line 21: "), std::string::npos);
-  EXPECT_EQ(state.FileEofText,
+  EXPECT_EQ(state.Diagnostics.FileEofText(),
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv3").string());
   EXPECT_NEAR(Elapsed(), 6.0, 0.2);
 }

@@ -551,7 +551,7 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
     ReadInterfaceFile563(state, link);
     link.Config.WatchdogOption = "ONE ";
     // The older readers open the file again: one that could not be opened was not read.
-    return state.OpenFailed != -1 && RefusalsSaid() == refusedBefore;
+    return state.Diagnostics.OpenFailed() != -1 && RefusalsSaid() == refusedBefore;
   }
   ReadBody(reader, *lines, state, link, Layout::V565);
   return RefusalsSaid() == refusedBefore;
@@ -560,7 +560,7 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
 bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std::string& setting) {
   if (ReadInterfaceFile(state, link)) return true;
   online::Report(state,
-                 setting + InterfaceNotTakenText + common::TrimRight(state.QueueName[0]) +
+                 setting + InterfaceNotTakenText + common::TrimRight(state.Queue.Name(0)) +
                      InterfaceLeftAsItStandsText,
                  ui::Icon::Stop);
   return false;

@@ -7,8 +7,9 @@
 namespace torve::processlink {
 
 int& LinkPeriodOf(online::OnlineState& state) {
-  const int entry =
-      state.QueueIndex >= 0 && state.QueueIndex <= online::MaxQueueEntries ? state.QueueIndex : 0;
+  const int entry = state.Queue.Index() >= 0 && state.Queue.Index() <= online::MaxQueueEntries
+                        ? state.Queue.Index()
+                        : 0;
   return state.LinkPeriod[entry];
 }
 

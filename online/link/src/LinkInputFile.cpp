@@ -34,9 +34,9 @@ struct InputPaths {
 };
 
 std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
-  const std::string name = common::TrimRight(state.QueueName[entry]);
+  const std::string name = common::TrimRight(state.Queue.Name(entry));
   if (!common::IsUsableControllerName(name)) return std::nullopt;
-  const std::filesystem::path folder = state.OnlineDir / name;
+  const std::filesystem::path folder = state.StartUp().OnlineDir / name;
   return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
 }
 
@@ -183,7 +183,7 @@ long long AgeSeconds(system_clock::time_point then, system_clock::time_point now
 }
 
 long long DataAgeLimitSeconds(const online::OnlineState& state, int entry) {
-  return 3LL * state.LinkPeriod[entry] + state.QueuePeriod[entry] + 5;
+  return 3LL * state.LinkPeriod[entry] + state.Queue.Period(entry) + 5;
 }
 
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
@@ -244,8 +244,8 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   if (now - *looks.notTakenSince < ShortFileLimit)
     return {InputFileRead::Incomplete, version, reading};
   const std::string reason = ReasonOf(parsed.outcome);
-  state.FileEofText = online::GeneralDate(forms::Env().Clock().Now()) + IncompleteInputFileNote +
-                      reading.string() + reason;
+  state.Diagnostics.NoteFileEof(online::GeneralDate(forms::Env().Clock().Now()) +
+                                IncompleteInputFileNote + reading.string() + reason);
   return {InputFileRead::Short, version, reading, reason};
 }
 

@@ -49,11 +49,11 @@ std::string LineOf(const OutputSlot& slot) {
 
 std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link,
                                const PlantMessage& message) {
-  const int entry = state.QueueIndex;
+  const int entry = state.Queue.Index();
   const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
   const online::ControllerContext& ctx = state.Displayed;
   std::vector<std::string> lines{
-      textio::QuotedText(state.QueueName[0], common::ControllerNameWidth),
+      textio::QuotedText(state.Queue.Name(0), common::ControllerNameWidth),
       textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
       textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkPeriod[entry])};
   if (!on) return lines;
@@ -64,7 +64,8 @@ std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link
 }
 
 void Note(online::OnlineState& state, const char* note, const std::filesystem::path& path) {
-  state.OutFileWaitText = online::GeneralDate(forms::Env().Clock().Now()) + note + path.string();
+  state.Diagnostics.NoteOutFileWait(online::GeneralDate(forms::Env().Clock().Now()) + note +
+                                    path.string());
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
       });
   online::NoteWriteOutcome(state, path, written);
   if (!written) {
-    state.OpenFailed = -1;
+    state.Diagnostics.NoteOpen(true);
     Note(state, online::OutputTimeOutNote, path);
     return online::OutputFailure{path.string(), common::CauseOf(written.error())};
   }

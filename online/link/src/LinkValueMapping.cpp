@@ -226,8 +226,8 @@ bool MapTail(online::OnlineState& state, const LinkState& link) {
 void Link_Values(online::OnlineState& state, LinkState& link) {
   if (link.ShowDebug) link.ShowDebug("Link_Values");
   if (link.ShowResetPredictions) link.ShowResetPredictions(false);
-  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries ||
-      common::TrimRight(state.LinkSwitch[state.QueueIndex]) == "OFF")
+  if (state.Queue.Index() < 1 || state.Queue.Index() > online::MaxQueueEntries ||
+      common::TrimRight(state.LinkSwitch[state.Queue.Index()]) == "OFF")
     return;
   const Blocks blocks(link);
   MapMvs(state, link, blocks);

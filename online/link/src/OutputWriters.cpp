@@ -22,7 +22,7 @@ namespace {
 constexpr float NotWrittenMarker = -1000000.0f;
 
 bool LinkIsOn(const online::OnlineState& state) {
-  return common::TrimRight(state.LinkSwitch[state.QueueIndex]) == "ON";
+  return common::TrimRight(state.LinkSwitch[state.Queue.Index()]) == "ON";
 }
 
 void ClearLabBiasChanged(online::OnlineState& state, const LinkState& link) {
@@ -145,7 +145,7 @@ online::OutputFailure HeldBack(const LinkState& link, online::MovesHeldBack reas
 // input age limit now: the older of the values taken by the last complete read (as old as the
 // link found them) and those held when the newest run called the library.
 bool PlantValuesTooOld(const online::OnlineState& state, const LinkState& link) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   std::optional<std::chrono::steady_clock::time_point> inputs = state.RunCalledAt[q];
   if (link.ValuesTaken && link.ValuesTaken->entry == q) {
     const auto read = link.ValuesTaken->at - link.ValuesTaken->ageThen;
@@ -203,7 +203,7 @@ void TellHeldBack(online::OnlineState& state, LinkState& link, const online::Out
 
 std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
                                                   int status) {
-  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
+  if (state.Queue.Index() < 1 || state.Queue.Index() > online::MaxQueueEntries) return std::nullopt;
   const bool moves = status == 0;
   if (moves && LinkIsOn(state) && link.StandbyFlag != 1) {
     if (const std::optional<online::OutputFailure> held = MovesToHoldBack(state, link)) {
@@ -212,11 +212,11 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
     }
   }
   const std::optional<online::OutputFailure> failure =
-      WriteByTransport(state, link, {status, state.ServiceFactor[state.QueueIndex]});
+      WriteByTransport(state, link, {status, state.ServiceFactor[state.Queue.Index()]});
   if (failure || !moves) return failure;
   // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
   if (!LinkIsOn(state)) {
-    if (state.QueuePredictFlag[state.QueueIndex] == 1) return std::nullopt;
+    if (state.Queue.PredictFlag(state.Queue.Index()) == 1) return std::nullopt;
     return online::OutputFailure{online::LinkSwitchTarget, {}, online::MovesHeldBack::LinkOff};
   }
   if (link.StandbyFlag == 1) return HeldBack(link, online::MovesHeldBack::PlantStandby);

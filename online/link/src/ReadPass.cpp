@@ -73,14 +73,14 @@ online::FileVersionSlot Now() {
 }
 
 bool IsDisplayed(const online::OnlineState& state, int entry) {
-  return entry == state.QueueIndex;
+  return entry == state.Queue.Index();
 }
 
 // The library's read tags, tag 0 first, land at link indexes 1 upwards. A read that the library
 // refuses (no tag set) moves nothing.
 EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) {
   if (!link.Library || !IsDisplayed(state, entry) ||
-      common::TrimRight(link.RegisteredName) != common::TrimRight(state.QueueName[entry]))
+      common::TrimRight(link.RegisteredName) != common::TrimRight(state.Queue.Name(entry)))
     return {};
   std::vector<float> read(LinkTagCapacity + 1, 0.0f);
   if (link.Library->ReadValueList(read.data()) == 0) return {};
@@ -90,12 +90,13 @@ EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) 
 }
 
 void Banner(online::OnlineState& state, const std::string& text) {
-  state.AlarmMessage = online::GeneralDate(forms::Env().Clock().Now()) + " " + text;
+  state.Diagnostics.SayAlarm(online::GeneralDate(forms::Env().Clock().Now()) + " " + text);
 }
 
 // Values flow again: the banner of the dead link goes, unless another has replaced it.
 void ClearDownBanner(online::OnlineState& state, LinkState& link) {
-  if (!link.DownBanner.empty() && state.AlarmMessage == link.DownBanner) state.AlarmMessage.clear();
+  if (!link.DownBanner.empty() && state.Diagnostics.AlarmMessage() == link.DownBanner)
+    state.Diagnostics.ClearAlarm();
   link.DownBanner.clear();
 }
 
@@ -126,7 +127,7 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
       ++(value == OpcValue(OpcFault::Uncertain) ? uncertain : bad);
     }
   }
-  if ((bad > 0 || uncertain > 0) && state.AlarmMessage.empty())
+  if ((bad > 0 || uncertain > 0) && state.Diagnostics.AlarmMessage().empty())
     Banner(state, std::to_string(bad) + OpcBadValuesText + std::to_string(uncertain) +
                       OpcUncertainValuesText);
   const online::FileVersionSlot now = Now();
@@ -207,7 +208,7 @@ void TrackValuesAge(online::OnlineState& state, LinkState& link, int entry,
   const std::string banner = DownBannerText(read, tooOld);
   if (banner.empty()) return;
   Banner(state, banner);
-  link.DownBanner = state.AlarmMessage;
+  link.DownBanner = state.Diagnostics.AlarmMessage();
 }
 
 // A switch's value as a code, `outside` when it is no code or not among `allowed`.
@@ -236,21 +237,17 @@ Switches TakeSwitches(LinkState& link, const SwitchValues& values, const SwitchF
 // flag of a running controller with no pending request. True when the queue changed.
 bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
   bool changed = false;
-  if (s.master == 0 && state.QueueStartFlag[i] != -1) {
-    state.QueueStartFlag[i] = -1;
-    state.QueueCountdown[i] = 0;
-    state.QueuePredictFlag[i] = 1;
+  if (s.master == 0 && state.Queue.StartFlag(i) != -1) {
+    state.Queue.RequestStop(i);
     changed = true;
   }
-  if (s.master == 1 && state.QueueCountdown[i] <= 0) {
-    state.QueueStartFlag[i] = 1;
-    state.QueuePredictFlag[i] = 1;
-    state.QueueCountdown[i] = state.QueuePeriod[i];
+  if (s.master == 1 && state.Queue.Countdown(i) <= 0) {
+    state.Queue.RequestStartFromPlant(i);
     changed = true;
   }
-  if (s.master == 1 && s.predControl && state.QueueStartFlag[i] == 0 &&
-      state.QueuePredictFlag[i] != *s.predControl) {
-    state.QueuePredictFlag[i] = *s.predControl;
+  if (s.master == 1 && s.predControl && state.Queue.StartFlag(i) == 0 &&
+      state.Queue.PredictFlag(i) != *s.predControl) {
+    state.Queue.SetPredictFlag(i, *s.predControl);
     changed = true;
   }
   return changed;
@@ -268,10 +265,10 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
   bool changed = false;
   const LinkKind kind = LinkKindOf(link.Config.LinkProgram);
   // An entry no longer queued or linked has no input to look at again.
-  for (int i = state.QueueCount + 1; i < static_cast<int>(link.InputLooks.size()); ++i) {
+  for (int i = state.Queue.Count() + 1; i < static_cast<int>(link.InputLooks.size()); ++i) {
     link.InputLooks[i].forget();
   }
-  for (int i = 1; i <= state.QueueCount; ++i) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
     state.LinkStatus[i] = 0;
     if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
       state.LinkFileTime[i].reset();
@@ -302,7 +299,7 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     if (read.outcome != EntryRead::Short) {
       state.StopForInputNotTaken[i] = false;
     } else if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON" &&
-               state.QueueStartFlag[i] != -1 && state.QueueCountdown[i] >= 1) {
+               state.Queue.StartFlag(i) != -1 && state.Queue.Countdown(i) >= 1) {
       state.StopForInputNotTaken[i] = true;
     }
     if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();

@@ -65,7 +65,7 @@ class InPlaceWriterTest : public RuntimeFixture,
  protected:
   InPlaceWriterTest() {
     if (std::get<1>(GetParam()) == FileTimes::WholeSeconds) {
-      wholeSeconds = std::make_unique<WholeSecondFolder>(state.OnlineDir / "LINK1");
+      wholeSeconds = std::make_unique<WholeSecondFolder>(state.StartUp().OnlineDir / "LINK1");
     }
     link.Config.LinkProgram = "PLANTLNK";
     n = ReadCount();

@@ -66,7 +66,7 @@ TEST_F(InstalledLinkLibraryTest, AReadWithoutRunningCommunicationsMovesNothingAn
   // taken as a master switch of 0.
   EXPECT_EQ(state.LinkStatus[1], 0);
   EXPECT_EQ(link.LinkValues[1], 5.0f);
-  EXPECT_EQ(state.QueueStartFlag[1], 0);
+  EXPECT_EQ(state.Queue.StartFlag(1), 0);
   state.ControllerMode[1] = "ON";
   WriteOutputs(state, link, 0);
   EXPECT_EQ(link.LinkWriteValues.size(), static_cast<std::size_t>(link.RegisteredWriteCount + 2));

@@ -106,7 +106,7 @@ TEST_F(InterfaceFileTest, AFileThatCannotBeExaminedIsNeitherThrownNorReplaced) {
   std::filesystem::create_symlink("LINK1.tvf", tvf);  // a link to itself: stat fails
   EXPECT_NO_THROW(ReadBack());
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(tvf)));
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(state.LinkPeriod[1], 15);
 }
 

@@ -52,10 +52,14 @@ int RecordingLibrary::WriteValueList(const float* list) {
 }
 
 LinkFixture::LinkFixture() : env(TestStart()) {
-  state.OnlineDir = temp / "online";
-  std::filesystem::create_directories(state.OnlineDir / "LINK1");
-  state.Displayed = online::MakeContext(state.OnlineDir, "LINK1", 1);
-  state.QueueIndex = 1;
+  {
+    auto values = state.StartUp();
+    values.OnlineDir = temp / "online";
+    state.TakeStartUp(values);
+  }
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "LINK1");
+  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, "LINK1", 1);
+  state.Queue.SelectEntry(1);
   state.Displayed.ModelHorizon = 40;
   for (int p = 1; p <= 15; ++p) state.Displayed.Tuning.TrajectoryTime[p] = 2 * p;
   link.Library = &library;

@@ -185,7 +185,7 @@ class MappingRunTest : public RuntimeFixture {
     temp.Put("online/LINK1/LINK1.tvs", "state");
   }
   bool StateFileExists() const {
-    return std::filesystem::exists(state.OnlineDir / "LINK1" / "LINK1.tvs");
+    return std::filesystem::exists(state.StartUp().OnlineDir / "LINK1" / "LINK1.tvs");
   }
   std::vector<bool> resetShown;
   std::vector<std::string> debug;
@@ -236,7 +236,7 @@ struct UnmappedCase {
 class UnmappedTest : public MappingRunTest, public ::testing::WithParamInterface<UnmappedCase> {};
 
 TEST_P(UnmappedTest, NothingIsMapped) {
-  state.QueueIndex = GetParam().queueIndex;
+  state.Queue.SelectEntry(GetParam().queueIndex);
   state.LinkSwitch[1] = GetParam().linkSwitch;
   link.LinkValues[Mv(1, 1)] = 3;
   link.LinkValues[ResetAll] = 1;

@@ -63,9 +63,7 @@ class MiscSectionAcrossReaders : public LinkFixture,
     int result = 0;
     online::WriteTagFile(state, state.Displayed, result);
     EXPECT_EQ(result, 0);
-    state.QueueCount = 1;
-    state.QueueName[1] = "LINK1";
-    state.QueuePeriod[1] = 60;
+    state.Queue.HoldEntries(std::nullopt, {{.QueueName = "LINK1", .QueuePeriod = 60}});
   }
 
   // The written file with its misc section's lines after the marker replaced by `lines`; the
@@ -95,7 +93,7 @@ class MiscSectionAcrossReaders : public LinkFixture,
   // The misc columns of the history database: those after the MV's and DV's of Service_Factors.
   std::vector<std::string> HistoryColumns() const {
     db::Database db =
-        db::Database::Open(state.OnlineDir / "LINK1" / "LINK1.mdb", db::Access::ReadOnly);
+        db::Database::Open(state.StartUp().OnlineDir / "LINK1" / "LINK1.mdb", db::Access::ReadOnly);
     const std::vector<std::string> names = db.ColumnNames("Service_Factors");
     constexpr std::size_t before = 3 + 6;  // Date_Time, AbortCode, ServFac and MV1's six
     if (names.size() < before) return {};
@@ -113,7 +111,7 @@ TEST_P(MiscSectionAcrossReaders, TakeTheSameEntriesAndSayTheSameRefusal) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(LinkColumns(), c.columns);
 
-  const auto path = state.OnlineDir / "LINK1" / "LINK1.tvf";
+  const auto path = state.StartUp().OnlineDir / "LINK1" / "LINK1.tvf";
   if (!c.reason.empty())
     env.dialogs.ExpectMessageText(online::MiscTagsRefusedPrefix + path.string() + ", Line " + line +
                                   ": " + c.reason);

@@ -31,7 +31,7 @@ ItemRead Good(OpcVariant value) {
 class OpcModuleTest : public ::testing::Test {
  protected:
   OpcModuleTest() {
-    state.QueueIndex = 1;
+    state.Queue.SelectEntry(1);
     state.LinkPeriod[1] = 20;
     state.RunFrequency = 60;
     client.SetServerNames({"Plant.Server.1", "Other.Server"});

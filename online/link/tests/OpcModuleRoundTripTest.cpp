@@ -59,7 +59,7 @@ class OpcModuleRoundTripTest : public ::testing::Test {
     options.operationLimit = operationLimit;
     server = std::make_unique<TestServer>(folder.path(), options);
     ASSERT_TRUE(server->Started()) << server->Output();
-    state.QueueIndex = 1;
+    state.Queue.SelectEntry(1);
     state.LinkPeriod[1] = 5;
     state.RunFrequency = 60;
   }

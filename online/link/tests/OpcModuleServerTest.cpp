@@ -59,7 +59,7 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
     plant = std::make_unique<PlantSession>(
         server->Endpoint(), std::vector<std::string>{"R1", "R2", "R3", "W1", "W2", "W3"});
     ASSERT_TRUE(plant->Ready());
-    state.QueueIndex = 1;
+    state.Queue.SelectEntry(1);
     state.LinkPeriod[1] = 1;
     state.RunFrequency = 60;
   }
@@ -333,7 +333,7 @@ class SlowServerTest : public ::testing::TestWithParam<std::tuple<OpcModuleKind,
     plant =
         std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"R1", "W1"});
     ASSERT_TRUE(plant->Ready());
-    state.QueueIndex = 1;
+    state.Queue.SelectEntry(1);
     state.LinkPeriod[1] = 1;
     state.RunFrequency = 60;
   }

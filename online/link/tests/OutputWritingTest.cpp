@@ -438,20 +438,20 @@ class UnreplaceableOutputTest : public OutputTest,
 TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   const UnreplaceableCase& c = GetParam();
   Use(Transport::File);
-  const auto folder = state.OnlineDir / "LINK1";
+  const auto folder = state.StartUp().OnlineDir / "LINK1";
   const auto file = folder / "LINK1.out";
   if (c.folderInPlace) {
     std::filesystem::create_directories(file);
   } else {
-    state.Displayed.Folder = state.OnlineDir / "MISSING";
+    state.Displayed.Folder = state.StartUp().OnlineDir / "MISSING";
   }
   const auto start = env.clock.Now();
   WriteOutputs(state, link, 7);
   const double waited = std::chrono::duration<double>(env.clock.Now() - start).count();
   EXPECT_GE(waited, c.waited);
   EXPECT_LT(waited, c.waited + 0.2);
-  EXPECT_EQ(state.OpenFailed, -1);
-  EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
+  EXPECT_NE(state.Diagnostics.OutFileWaitText().find(online::OutputTimeOutNote), std::string::npos);
   const std::string written = state.Displayed.PathOf(".out").string();
   EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
       << online::BannerText(state);
@@ -518,7 +518,7 @@ TEST_P(UndeliveredOutputTest, SaysWhatDidNotCarryTheValuesWhileTheLinkIsOn) {
   std::optional<online::OutputFailure> expected;
   if (c.target != nullptr) {
     const std::string target = c.transport == Transport::File
-                                   ? (state.OnlineDir / c.target).string()
+                                   ? (state.StartUp().OnlineDir / c.target).string()
                                    : std::string(c.target);
     expected = online::OutputFailure{target, c.cause};
   }
@@ -565,7 +565,11 @@ class NowhereTest : public OutputTest, public ::testing::WithParamInterface<Nowh
 TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
   const NowhereCase& c = GetParam();
   Use(c.transport);
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkPeriod[1] = 20;  // values older than 3 x 20 + 60 + 5 s are too old
   const auto limit = std::chrono::seconds(125);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
@@ -630,14 +634,22 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
 // In PREDICT no move is meant for the plant: a link switched off is no reason to say so.
 TEST_F(OutputTest, ALinkSwitchedOffInPredictKeepsNothingBack) {
   Use(Transport::File);
-  state.QueuePredictFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePredictFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkSwitch[1] = "OFF";
   EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
 }
 
 TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
   Use(Transport::Library);
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkPeriod[1] = 20;
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();

@@ -50,7 +50,7 @@ struct ShapeCase {
 
 class PlantWriterTest : public RuntimeFixture, public ::testing::WithParamInterface<ShapeCase> {
  protected:
-  PlantWriterTest() : folder(state.OnlineDir / "LINK1") {
+  PlantWriterTest() : folder(state.StartUp().OnlineDir / "LINK1") {
     link.Config.LinkProgram = "PLANTLNK";
     n = ReadCount();
     PutQueue({"\"LINK1\",0,30,1,60"});
@@ -186,7 +186,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
   ASSERT_TRUE(said && firstNotTaken);
   EXPECT_LE(*said - *firstNotTaken, InputShortLimit + LookAgainAfter);
   EXPECT_THAT(
-      state.FileEofText,
+      state.Diagnostics.FileEofText(),
       ::testing::EndsWith(IncompleteInputFileNote + InputPath("LINK1", ".in").string() + c.reason));
   // The moves of its runs are held back with that cause, so their records say 0.
   link.StandbyFlag = 0;

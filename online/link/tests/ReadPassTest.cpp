@@ -55,9 +55,9 @@ class ReadPassTest : public RuntimeFixture {
   }
   float Marker() const { return state.Displayed.Tuning.Mv[1].MvValidHigh; }
   void ExpectQueueFlags(int entry, int start, int countdown, int predict) const {
-    EXPECT_EQ(state.QueueStartFlag[entry], start);
-    EXPECT_EQ(state.QueueCountdown[entry], countdown);
-    EXPECT_EQ(state.QueuePredictFlag[entry], predict);
+    EXPECT_EQ(state.Queue.StartFlag(entry), start);
+    EXPECT_EQ(state.Queue.Countdown(entry), countdown);
+    EXPECT_EQ(state.Queue.PredictFlag(entry), predict);
   }
   // Each wait returns once more than its time has passed, so a few clock ticks more.
   void ExpectWaited(double seconds) const {
@@ -65,7 +65,7 @@ class ReadPassTest : public RuntimeFixture {
     EXPECT_LT(Elapsed(), seconds + 0.2);
   }
   online::FileVersionSlot QueueVersion() const {
-    return online::VersionOf(state.OnlineDir / "torvedbs.que");
+    return online::VersionOf(state.StartUp().OnlineDir / "torvedbs.que");
   }
 
   int historySetups = 0;  // one per entry with a start request, each time the queue is written
@@ -214,7 +214,7 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
   EXPECT_THAT(takenCuts, ::testing::IsEmpty());
   EXPECT_THAT(wholeNotTaken, ::testing::IsEmpty());
   ExpectQueueFlags(1, 0, 30, 1);
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TornInputFileTest,
@@ -241,8 +241,8 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
   EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_EQ(state.FileEofText, "");
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   ExpectQueueFlags(1, 0, 30, 0);
   EXPECT_EQ(Marker(), common::Unbounded);
   EXPECT_TRUE(InputRecheckDue(link));
@@ -253,8 +253,8 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   EXPECT_DOUBLE_EQ(Elapsed(), 5.0);
   const std::string noted = online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
                             InputPath("LINK1", ".in").string() + ValuesMissingNote;
-  EXPECT_EQ(state.FileEofText, noted);
-  EXPECT_EQ(state.AlarmMessage, noted);
+  EXPECT_EQ(state.Diagnostics.FileEofText(), noted);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), noted);
   EXPECT_EQ(state.LinkStatus[1], 0);
   EXPECT_TRUE(state.LinkFileTime[1]);
   ExpectQueueFlags(1, -1, 0, 1);
@@ -267,7 +267,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   EXPECT_EQ(Marker(), 77.0f);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,8 +293,8 @@ TEST_F(ReadPassTest, AFileCompletedBeforeTheNextPassIsTakenThen) {
   EXPECT_EQ(state.LinkStatus[1], 1);
   EXPECT_EQ(Marker(), 77.0f);
   ExpectQueueFlags(1, 0, 30, 1);
-  EXPECT_TRUE(state.FileEofText.empty());
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_TRUE(state.Diagnostics.FileEofText().empty());
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
@@ -305,7 +305,7 @@ TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
   Read_DDEFile(state, link);
   ExpectWaited(24.0);  // two opens of six tries, 2 s apart
   EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_TRUE(state.LinkFileTime[1]);
   ExpectQueueFlags(1, 0, 30, 0);
 }
@@ -330,12 +330,12 @@ TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
     env.clock.Hold(std::chrono::milliseconds(500));
   }
   EXPECT_EQ(taken, 0);
-  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.Diagnostics.FileEofText(), "");
   Read_DDEFile(state, link);  // 5 s after the first look
   const std::string noted = online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
                             in.string() + LastValueOpenNote;
-  EXPECT_EQ(state.FileEofText, noted);
-  EXPECT_EQ(state.AlarmMessage, noted);
+  EXPECT_EQ(state.Diagnostics.FileEofText(), noted);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), noted);
   EXPECT_EQ(state.LinkStatus[1], 0);
   ExpectQueueFlags(1, -1, 0, 1);
   EXPECT_EQ(Marker(), common::Unbounded);
@@ -348,7 +348,7 @@ TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   EXPECT_EQ(link.LinkValues[required], 27.3456f);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 // A file that changes between the look at its version and its read is not taken at that look,
@@ -494,7 +494,8 @@ TEST_F(ReadPassTest, ShortFilesOfSeveralEntriesAreEachAskedToStopAtALaterPass) {
   EXPECT_DOUBLE_EQ(Elapsed(), 20.0);
   ExpectQueueFlags(1, -1, 0, 1);
   ExpectQueueFlags(2, -1, 0, 1);
-  EXPECT_NE(state.FileEofText.find(InputPath("LINK2", ".in").string()), std::string::npos);
+  EXPECT_NE(state.Diagnostics.FileEofText().find(InputPath("LINK2", ".in").string()),
+            std::string::npos);
 }
 
 class LibraryReadTest : public ReadPassTest {
@@ -575,7 +576,7 @@ TEST_F(OpcReadTest, NumbersAndNumericTextsAreTakenABlankTagReadsZero) {
   EXPECT_EQ(link.LinkValues[10], 1.5f);
   EXPECT_EQ(link.LinkValues[ReadCount() + 1], 9.0f);
   EXPECT_EQ(link.OpcLastRead, env.clock.Now());
-  EXPECT_TRUE(state.AlarmMessage.empty());
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().empty());
 }
 
 // A value the plant sends that is no good value: at the MV's present setpoint (link index 10)
@@ -612,7 +613,8 @@ TEST_P(OpcBadValueTest, KeepsTheLastValueMapsNothingAndMarksTheQualityBad) {
   EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, "BAD ");
   EXPECT_EQ(state.CvDcsValue[1], 7.0f);
   EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
-  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().banner)) << state.AlarmMessage;
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(GetParam().banner))
+      << state.Diagnostics.AlarmMessage();
   // Good again: the value flows and the quality it had comes back.
   opc.items[SetpointIndex] = 42.0f;
   opc.items[ProcessValueIndex] = 8.0f;
@@ -653,7 +655,8 @@ TEST_F(OpcReadTest, AFailedReadMapsNothingEvaluatesNoSwitchAndSetsTheBanner) {
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);
   ExpectQueueFlags(1, 0, 30, 1);
-  EXPECT_TRUE(state.AlarmMessage.ends_with(OpcLinkDownText)) << state.AlarmMessage;
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(OpcLinkDownText))
+      << state.Diagnostics.AlarmMessage();
 }
 
 TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
@@ -661,9 +664,9 @@ TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
   opc.refusal = "Error: SRV user name or password refused";
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_TRUE(state.AlarmMessage.ends_with(
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(
       " Error: SRV user name or password refused - OPC Link Down, Last Values Kept"))
-      << state.AlarmMessage;
+      << state.Diagnostics.AlarmMessage();
 }
 
 TEST_F(OpcReadTest, ARefusedConnectKeepsItsReasonOnceTheValuesAreTooOld) {
@@ -672,9 +675,9 @@ TEST_F(OpcReadTest, ARefusedConnectKeepsItsReasonOnceTheValuesAreTooOld) {
   opc.refusal = "Error: SRV user name or password refused";
   env.clock.Hold(std::chrono::seconds(126));
   Read_DDEFile(state, link);
-  EXPECT_TRUE(state.AlarmMessage.ends_with(" Error: SRV user name or password refused" +
-                                           std::string(OpcRefusedTooOldText)))
-      << state.AlarmMessage;
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(
+      " Error: SRV user name or password refused" + std::string(OpcRefusedTooOldText)))
+      << state.Diagnostics.AlarmMessage();
 }
 
 // Once values flow again after a failed read, the banner of the down link goes, or gives way to
@@ -695,17 +698,18 @@ TEST_P(OpcDownBannerTest, GoesOnceValuesFlowAgain) {
   opc.connected = false;
   opc.refusal = c.refusal;
   Read_DDEFile(state, link);
-  ASSERT_FALSE(state.AlarmMessage.empty());
-  if (c.putBetween != nullptr) state.AlarmMessage = c.putBetween;
+  ASSERT_FALSE(state.Diagnostics.AlarmMessage().empty());
+  if (c.putBetween != nullptr) state.Diagnostics.SayAlarm(c.putBetween);
   opc.connected = true;
   opc.refusal.clear();
   if (c.badValue) opc.items[7] = OpcFault::Bad;
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   if (std::string(c.bannerAfter).empty()) {
-    EXPECT_EQ(state.AlarmMessage, "");
+    EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   } else {
-    EXPECT_TRUE(state.AlarmMessage.ends_with(c.bannerAfter)) << state.AlarmMessage;
+    EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(c.bannerAfter))
+        << state.Diagnostics.AlarmMessage();
   }
 }
 
@@ -722,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
-  state.QueueIndex = 2;
+  state.Queue.SelectEntry(2);
   state.LinkSwitch[2] = "ON";
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);
@@ -810,21 +814,23 @@ TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
   env.clock.Hold(std::chrono::seconds(125));
   Read_DDEFile(state, link);
   ExpectVariables(7.0f, "GOOD");
-  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().youngBanner)) << state.AlarmMessage;
-  EXPECT_EQ(state.AlarmMessage.empty(), std::string(GetParam().youngBanner).empty());
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(GetParam().youngBanner))
+      << state.Diagnostics.AlarmMessage();
+  EXPECT_EQ(state.Diagnostics.AlarmMessage().empty(), std::string(GetParam().youngBanner).empty());
 
   env.clock.Hold(std::chrono::seconds(1));
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);
   ExpectVariables(7.0f, "BAD ");
-  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().oldBanner)) << state.AlarmMessage;
+  EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(GetParam().oldBanner))
+      << state.Diagnostics.AlarmMessage();
   ExpectQueueFlags(1, 0, 30, 1);  // no switch is taken from values that old
 
   Deliver(8.0f);
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   ExpectVariables(8.0f, "GOOD");
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
 
 TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {

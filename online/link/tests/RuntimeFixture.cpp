@@ -29,7 +29,8 @@ RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
   state.LinkSwitch[1] = "ON";
   state.LinkPeriod[1] = 20;
-  state.QueueName[1] = state.QueueName[0] = "LINK1   ";
+  state.Queue.HoldEntry(0, {.QueueName = "LINK1   "});
+  state.Queue.HoldEntry(1, {.QueueName = "LINK1   "});
   link.WtOpc = &opc;
 }
 
@@ -53,14 +54,14 @@ std::vector<std::string> RuntimeFixture::Values(const std::map<int, std::string>
 
 std::filesystem::path RuntimeFixture::InputPath(const std::string& name,
                                                 const std::string& extension) const {
-  return state.OnlineDir / name / (name + extension);
+  return state.StartUp().OnlineDir / name / (name + extension);
 }
 
 void RuntimeFixture::PutInput(const std::string& name, const std::string& extension,
                               const std::vector<std::string>& values, int age) {
   std::vector<std::string> lines{name, "\"2026/03/05\"", "\"07:59:00\""};
   lines.insert(lines.end(), values.begin(), values.end());
-  std::filesystem::create_directories(state.OnlineDir / name);
+  std::filesystem::create_directories(state.StartUp().OnlineDir / name);
   const std::filesystem::path path = InputPath(name, extension);
   temp.Put(std::filesystem::path("online") / name / (name + extension), textio::JoinLines(lines));
   std::filesystem::last_write_time(

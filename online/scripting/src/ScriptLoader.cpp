@@ -14,11 +14,11 @@ constexpr int SwitchOn = -1;
 std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind kind,
                                             script::Engine& engine) {
   online::ControllerContext& context = runtime.state.Displayed;
-  std::string& text = runtime.Text(kind);
+  online::ScriptSlot& slot = runtime.Slot(kind);
   const auto path = ScriptFilePath(context, kind);
   const auto found = path ? fs::FindFile(*path) : std::nullopt;
   if (!found) {
-    text.clear();
+    slot.SetText("");
     return engine.Reset();
   }
   const auto lines = textio::ReadFileLines(*found);
@@ -32,9 +32,10 @@ std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind k
                                found->string() + ": " + content.refusal->reason,
                                content.refusal->line, 0};
   }
-  text = content.text;
-  runtime.Enabled(kind) = content.enabled ? SwitchOn : 0;
+  slot.SetText(content.text);
+  slot.SetEnabled(content.enabled ? SwitchOn : 0);
   if (auto error = engine.Reset()) return error;
+  const std::string& text = slot.Text();
   if (text.empty()) return std::nullopt;
   const bool pre = kind == ScriptKind::Pre;
   if (pre) context.MvAsDvChanged = context.ModelChanged = 0;
@@ -56,8 +57,8 @@ script::Engine& LoadScript(ScriptRuntime& runtime, ScriptKind kind) {
     runtime.NoteError(kind, true, *error);
     loadError = true;
     engine = runtime.NewEngine();
-    runtime.Text(kind).clear();
-    runtime.Enabled(kind) = 0;
+    runtime.Slot(kind).SetText("");
+    runtime.Slot(kind).SetEnabled(0);
   }
   return *engine;
 }

@@ -124,11 +124,11 @@ void ResetCv(ScriptTarget& t, Args a) {
   Give(*a[1], ix ? 0 : 1);
 }
 
-void SetErrorCode(Args a, int& word) {
+void SetErrorCode(Args a, online::ScriptSlot& script) {
   const auto code = values::NumberOf(*a[0]);
   if (!code) return Give(*a[1], 1);
   if (!(*code >= 1 && *code <= MaxErrorCode)) return Give(*a[1], 2);
-  word = values::RoundedWhole(*code);
+  script.SetError(values::RoundedWhole(*code));
   Give(*a[1], 0);
 }
 
@@ -188,15 +188,13 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
         t.state.MiscTagValues[i] = values::StoredSingle(v, n);
       });
 
-  r["SET_PRESCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.PreScriptStarted = MarkSet; };
-  r["SET_POSTSCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.PostScriptStarted = MarkSet; };
-  r["SET_PRESCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.PreScriptFinished = MarkSet; };
-  r["SET_POSTSCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.PostScriptFinished = MarkSet; };
-  r["SET_PRESCRIPTERROR"] = [](ScriptTarget& t, Args a) {
-    SetErrorCode(a, t.state.PreScriptError);
-  };
+  r["SET_PRESCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.Scripts.Pre().MarkStarted(); };
+  r["SET_POSTSCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.Scripts.Post().MarkStarted(); };
+  r["SET_PRESCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.Scripts.Pre().MarkFinished(); };
+  r["SET_POSTSCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.Scripts.Post().MarkFinished(); };
+  r["SET_PRESCRIPTERROR"] = [](ScriptTarget& t, Args a) { SetErrorCode(a, t.state.Scripts.Pre()); };
   r["SET_POSTSCRIPTERROR"] = [](ScriptTarget& t, Args a) {
-    SetErrorCode(a, t.state.PostScriptError);
+    SetErrorCode(a, t.state.Scripts.Post());
   };
   return r;
 }

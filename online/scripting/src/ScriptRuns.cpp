@@ -48,9 +48,8 @@ void ApplyScriptChanges(ScriptRuntime& runtime, online::ControllerContext& conte
 }
 
 bool RunFailed(const online::OnlineState& state, ScriptKind kind) {
-  if (kind == ScriptKind::Pre)
-    return state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0;
-  return state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0;
+  if (kind == ScriptKind::Pre) return state.Scripts.Pre().Failed();
+  return state.Scripts.Post().Failed();
 }
 
 void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context) {
@@ -59,7 +58,7 @@ void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context) 
   Wait(StatusWait);
   online::OnlineState& state = runtime.state;
   context.MvAsDvChanged = context.ModelChanged = 0;
-  state.PreScriptStarted = state.PreScriptFinished = state.PreScriptError = 0;
+  state.Scripts.Pre().ClearMarks();
   // The engine and text are taken as the wait left them; a save meanwhile may have emptied them.
   if (Runnable(runtime, ScriptKind::Pre, context)) Execute(runtime, ScriptKind::Pre, context);
   ApplyScriptChanges(runtime, context);
@@ -74,7 +73,7 @@ void PostProcessRun(ScriptRuntime& runtime, online::ControllerContext& context) 
   Show(runtime, PostScriptStatus);
   Wait(StatusWait);
   online::OnlineState& state = runtime.state;
-  state.PostScriptStarted = state.PostScriptFinished = state.PostScriptError = 0;
+  state.Scripts.Post().ClearMarks();
   if (Runnable(runtime, ScriptKind::Post, context)) Execute(runtime, ScriptKind::Post, context);
 }
 

@@ -25,12 +25,8 @@ online::ControllerContext& ScriptRuntime::Context() {
   return running_ != nullptr ? *running_ : state.Displayed;
 }
 
-std::string& ScriptRuntime::Text(ScriptKind kind) {
-  return kind == ScriptKind::Pre ? state.PreScriptText : state.PostScriptText;
-}
-
-int& ScriptRuntime::Enabled(ScriptKind kind) {
-  return kind == ScriptKind::Pre ? state.PreScriptEnabled : state.PostScriptEnabled;
+online::ScriptSlot& ScriptRuntime::Slot(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? state.Scripts.Pre() : state.Scripts.Post();
 }
 
 bool& ScriptRuntime::LoadError(ScriptKind kind) {
@@ -46,9 +42,9 @@ void ScriptRuntime::NoteError(ScriptKind kind, bool load, const script::ScriptEr
   const bool pre = kind == ScriptKind::Pre;
   const char* what = load ? (pre ? PreScriptLoadNote : PostScriptLoadNote)
                           : (pre ? PreScriptRunNote : PostScriptRunNote);
-  state.ScriptErrorText = online::GeneralDate(forms::Env().Clock().Now()) + what + " at Line " +
+  state.Scripts.NoteError(online::GeneralDate(forms::Env().Clock().Now()) + what + " at Line " +
                           std::to_string(error.line) + ", Column " + std::to_string(error.column) +
-                          ": " + std::to_string(error.number) + " " + error.description;
+                          ": " + std::to_string(error.number) + " " + error.description);
 }
 
 }  // namespace torve::scripting

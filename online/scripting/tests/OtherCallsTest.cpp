@@ -59,9 +59,12 @@ const auto Pair1 = [](ControllerContext& c, online::OnlineState&, ScriptMemory&)
   return PairText(c, 1);
 };
 const auto Marks = [](ControllerContext&, online::OnlineState& s, ScriptMemory&) {
-  return std::to_string(s.PreScriptStarted) + " " + std::to_string(s.PreScriptFinished) + " " +
-         std::to_string(s.PreScriptError) + " / " + std::to_string(s.PostScriptStarted) + " " +
-         std::to_string(s.PostScriptFinished) + " " + std::to_string(s.PostScriptError);
+  return std::to_string(s.Scripts.Pre().Started()) + " " +
+         std::to_string(s.Scripts.Pre().Finished()) + " " +
+         std::to_string(s.Scripts.Pre().Error()) + " / " +
+         std::to_string(s.Scripts.Post().Started()) + " " +
+         std::to_string(s.Scripts.Post().Finished()) + " " +
+         std::to_string(s.Scripts.Post().Error());
 };
 const auto Memory = [](ControllerContext&, online::OnlineState&, ScriptMemory& m) {
   return std::string(m.ScriptFlags[7] ? "T" : "F") + " " + std::to_string(m.ScriptCounters[7]) +

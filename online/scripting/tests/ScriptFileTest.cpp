@@ -171,7 +171,8 @@ TEST_F(ScriptFileWrite, ASaveReadsBackAsThePadTextWithWindows1252BytesKept) {
 }
 
 TEST_F(ScriptFileWrite, AControllerWithoutAFolderGetsNoFile) {
-  online::ControllerContext nameless = online::MakeContext(state.OnlineDir, "BAD NAME", 1);
+  online::ControllerContext nameless =
+      online::MakeContext(state.StartUp().OnlineDir, "BAD NAME", 1);
   EXPECT_FALSE(WriteScriptFile(nameless, ScriptKind::Pre, true, env.clock.Now(), "x").ok());
   EXPECT_EQ(ScriptFilePath(nameless, ScriptKind::Pre), std::nullopt);
 }

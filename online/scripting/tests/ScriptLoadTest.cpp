@@ -16,11 +16,11 @@ class ScriptLoad : public testing::ScriptFixture {
 };
 
 TEST_F(ScriptLoad, NoFileGivesAnEmptyScriptAndKeepsTheSwitch) {
-  state.PreScriptEnabled = -1;
-  state.PreScriptText = "old";
+  state.Scripts.Pre().SetEnabled(-1);
+  state.Scripts.Pre().SetText("old");
   LoadPreScript(runtime);
-  EXPECT_EQ(state.PreScriptText, "");
-  EXPECT_EQ(state.PreScriptEnabled, -1);
+  EXPECT_EQ(state.Scripts.Pre().Text(), "");
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), -1);
   EXPECT_FALSE(runtime.scripts.PreScriptLoadError);
   ASSERT_NE(runtime.scripts.PreScriptEngine, nullptr);
 }
@@ -29,8 +29,8 @@ TEST_F(ScriptLoad, TheStatusLineSetsTheSwitchAndTheTopLevelStatementsRunAtOnce) 
   PutScript(ScriptKind::Post, "Call SET_MVHLIM(2, 75, ierr)\r\nSub Helper()\r\nEnd Sub", true);
   script::Engine& engine = LoadPostScript(runtime);
   EXPECT_EQ(&engine, runtime.scripts.PostScriptEngine.get());
-  EXPECT_EQ(state.PostScriptText, "Call SET_MVHLIM(2, 75, ierr)\r\nSub Helper()\r\nEnd Sub");
-  EXPECT_EQ(state.PostScriptEnabled, -1);
+  EXPECT_EQ(state.Scripts.Post().Text(), "Call SET_MVHLIM(2, 75, ierr)\r\nSub Helper()\r\nEnd Sub");
+  EXPECT_EQ(state.Scripts.Post().Enabled(), -1);
   EXPECT_EQ(c().Tuning.Mv[2].MvLimitHigh, 75.0f);
   EXPECT_EQ(runtime.scripts.LoadedFor, c().Name);
   // The loaded procedures stay in the engine for the runs.
@@ -41,20 +41,21 @@ TEST_F(ScriptLoad, APhraseInACommentNeitherSwitchesNorLeavesTheScript) {
   PutScript(ScriptKind::Pre, "' Status PreProcess = OFF\r\n\r\nx = 1", true);
   LoadPreScript(runtime);
   EXPECT_FALSE(runtime.scripts.PreScriptLoadError);
-  EXPECT_EQ(state.PreScriptText, "' Status PreProcess = OFF\r\n\r\nx = 1");
-  EXPECT_EQ(state.PreScriptEnabled, -1);
+  EXPECT_EQ(state.Scripts.Pre().Text(), "' Status PreProcess = OFF\r\n\r\nx = 1");
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), -1);
 }
 
 TEST_F(ScriptLoad, AFileOutOfTheLayoutIsRefusedWithItsLine) {
   temp.Put("online/PU01/PU01_Pre.scp", "Status PreProcess = ON\r\nx = 1\r\n");
-  state.PreScriptEnabled = -1;
+  state.Scripts.Pre().SetEnabled(-1);
   LoadPreScript(runtime);
   EXPECT_TRUE(runtime.scripts.PreScriptLoadError);
-  EXPECT_EQ(state.PreScriptText, "");
-  EXPECT_EQ(state.PreScriptEnabled, 0);
-  EXPECT_NE(state.ScriptErrorText.find("at Line 2"), std::string::npos) << state.ScriptErrorText;
-  EXPECT_NE(state.ScriptErrorText.find("PU01_Pre.scp: line 2"), std::string::npos)
-      << state.ScriptErrorText;
+  EXPECT_EQ(state.Scripts.Pre().Text(), "");
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), 0);
+  EXPECT_NE(state.Scripts.ErrorText().find("at Line 2"), std::string::npos)
+      << state.Scripts.ErrorText();
+  EXPECT_NE(state.Scripts.ErrorText().find("PU01_Pre.scp: line 2"), std::string::npos)
+      << state.Scripts.ErrorText();
 }
 
 TEST_F(ScriptLoad, TopLevelMvAsDvChangesOfThePreScriptRewriteTheTagFile) {
@@ -92,13 +93,13 @@ class FailingLoads : public ScriptLoad, public ::testing::WithParamInterface<Fai
 
 TEST_P(FailingLoads, LeaveAnEmptyEngineTheSwitchOffAndANote) {
   PutScript(ScriptKind::Pre, GetParam().script, true);
-  state.PreScriptEnabled = -1;
+  state.Scripts.Pre().SetEnabled(-1);
   script::Engine& engine = LoadPreScript(runtime);
   EXPECT_TRUE(runtime.scripts.PreScriptLoadError);
-  EXPECT_EQ(state.PreScriptText, "");
-  EXPECT_EQ(state.PreScriptEnabled, 0);
-  EXPECT_NE(state.ScriptErrorText.find(GetParam().note), std::string::npos)
-      << state.ScriptErrorText;
+  EXPECT_EQ(state.Scripts.Pre().Text(), "");
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), 0);
+  EXPECT_NE(state.Scripts.ErrorText().find(GetParam().note), std::string::npos)
+      << state.Scripts.ErrorText();
   // The fresh engine holds "share" but no code of the failed text.
   EXPECT_FALSE(engine.ExecuteStatement("Call SET_SCRIPTBUFFER(1, 4, e)"));
   EXPECT_EQ(runtime.scripts.Memory.ScriptBuffers[1], 4.0f);
@@ -107,7 +108,7 @@ TEST_P(FailingLoads, LeaveAnEmptyEngineTheSwitchOffAndANote) {
   PutScript(ScriptKind::Pre, "x = 1", true);
   LoadPreScript(runtime);
   EXPECT_FALSE(runtime.scripts.PreScriptLoadError);
-  EXPECT_EQ(state.PreScriptEnabled, -1);
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

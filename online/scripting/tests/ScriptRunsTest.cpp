@@ -45,7 +45,7 @@ class ScriptRuns : public testing::ScriptFixture {
   void Load(ScriptKind kind, const std::string& text) {
     PutScript(kind, text, true);
     LoadScript(runtime, kind);
-    ASSERT_FALSE(runtime.LoadError(kind)) << state.ScriptErrorText;
+    ASSERT_FALSE(runtime.LoadError(kind)) << state.Scripts.ErrorText();
   }
   int Read() {
     int result = -7;
@@ -77,11 +77,11 @@ TEST_F(ScriptRuns, ThePreStepRunsTheScriptAfterItsWaitAndShowsItsStatus) {
 TEST_F(ScriptRuns, NothingRunsWithoutTextOrSwitchAndTheMarksKeepTheirValues) {
   Load(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(1, 5, e)");
   runtime.scripts.Memory.ScriptCounters[1] = 0;
-  state.PreScriptStarted = -1;
-  state.PreScriptEnabled = 0;
+  state.Scripts.Pre().MarkStarted();
+  state.Scripts.Pre().SetEnabled(0);
   PreProcessStep(runtime, c());
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[1], 0);
-  EXPECT_EQ(state.PreScriptStarted, -1);
+  EXPECT_EQ(state.Scripts.Pre().Started(), -1);
   EXPECT_TRUE(statuses.empty());
 }
 
@@ -117,7 +117,7 @@ TEST_P(AbortCodes, FollowTheMarksOfTheLastRuns) {
   PreProcessStep(runtime, c());
   Read();
   EXPECT_EQ(link.statuses, p.sent);
-  EXPECT_EQ(state.AlarmMessage, *p.alarm ? Alarm(p.alarm) : "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), *p.alarm ? Alarm(p.alarm) : "");
   EXPECT_EQ(runtime.scripts.Memory.ScriptFlags[9], p.postRan);
   if (!p.sent.empty() && p.sent[0] > 0) {
     // Hold values went out, not the solver's or the script's moves.
@@ -161,9 +161,9 @@ TEST_F(ScriptRuns, AScriptErrorWithoutMarksPassesButIsNoted) {
   Load(ScriptKind::Post, "If n > 0 Then x = 1 / 0\r\nn = 1");
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{0});
-  EXPECT_NE(state.ScriptErrorText.find(" PostScript Run Error at Line 1, Column "),
+  EXPECT_NE(state.Scripts.ErrorText().find(" PostScript Run Error at Line 1, Column "),
             std::string::npos)
-      << state.ScriptErrorText;
+      << state.Scripts.ErrorText();
 }
 
 TEST_F(ScriptRuns, APostFailureReadsTheSameOutputAgainUntilARunPasses) {
@@ -188,16 +188,16 @@ TEST_F(ScriptRuns, AnEndlessPreScriptWithMarksGives30AndTheCyclesGoOn) {
   EXPECT_EQ(statuses, (std::vector<std::string>{"PreScript", "PreScript - Err"}));
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{30});
-  EXPECT_NE(state.ScriptErrorText.find(" PreScript Run Error at Line 3"), std::string::npos)
-      << state.ScriptErrorText;
+  EXPECT_NE(state.Scripts.ErrorText().find(" PreScript Run Error at Line 3"), std::string::npos)
+      << state.Scripts.ErrorText();
   // Every reading holds the moves until a pre-process run passes; switched off it still holds.
-  state.PreScriptEnabled = 0;
+  state.Scripts.Pre().SetEnabled(0);
   Read();
   EXPECT_EQ(link.statuses, (std::vector<int>{30, 30}));
   EXPECT_FALSE(runtime.scripts.Memory.ScriptFlags[5]);
   // A passing run lets the fresh results through, and the post-process script runs on them.
-  state.PreScriptEnabled = -1;
-  runtime.Text(ScriptKind::Pre) = "Call SET_PRESCRIPTSTART()\r\nCall SET_PRESCRIPTFINISH()";
+  state.Scripts.Pre().SetEnabled(-1);
+  runtime.Slot(ScriptKind::Pre).SetText("Call SET_PRESCRIPTSTART()\r\nCall SET_PRESCRIPTFINISH()");
   PreProcessStep(runtime, c());
   Read();
   EXPECT_EQ(link.statuses, (std::vector<int>{30, 30, 0}));
@@ -242,7 +242,7 @@ TEST_F(ScriptRuns, AnotherControllersScriptsDoNotRun) {
   Load(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(1, 1, e)");
   Load(ScriptKind::Post, "Call SET_SCRIPTKOUNTER(2, 1, e)");
   runtime.scripts.Memory.ScriptCounters = {};
-  online::ControllerContext other = online::MakeContext(state.OnlineDir, "PU02", 1);
+  online::ControllerContext other = online::MakeContext(state.StartUp().OnlineDir, "PU02", 1);
   other.Tags = c().Tags;
   PreProcessStep(runtime, other);
   runtime.state.Hooks.RunPostScript(state, other);

@@ -240,7 +240,7 @@ void InputTagsScreen::Form_Resize() {
 
 void InputTagsScreen::Form_Load() {
   screens::FitFormToScreen(*this);
-  lblName.SetCaption(setup_.State().QueueName[0]);
+  lblName.SetCaption(setup_.State().Queue.Name(0));
   processlink::ReadInterfaceFile(setup_.State(), setup_.link);
   SetupTagGrids();
   LoadTagGrids();
@@ -382,7 +382,7 @@ void InputTagsScreen::Form_QueryUnload(int&, int mode) {
 }
 
 void InputTagsScreen::Form_Unload(int&) {
-  setup_.helpFile = setup_.State().OfflineDir / ProgramHelpFile;
+  setup_.helpFile = setup_.State().StartUp().OfflineDir / ProgramHelpFile;
   setup_.window.Show();
   setup_.State().DialogFlags.DialogBusy = 0;
 }
@@ -431,7 +431,7 @@ void InputTagsScreen::mnuPrintScreen_Click() {
 
 void InputTagsScreen::mnuPrintFile_Click() {
   screens::SaveScreenImage(
-      *this, setup_.State().OnlineDir / common::TrimRight(setup_.State().QueueName[0]),
+      *this, setup_.State().StartUp().OnlineDir / common::TrimRight(setup_.State().Queue.Name(0)),
       screens::OnlineProfile());
 }
 

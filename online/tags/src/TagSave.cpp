@@ -17,7 +17,7 @@ namespace torve::tags {
 
 bool StopLinkBeforeSave(SaveHost& host) {
   online::OnlineState& state = host.state;
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (q < 1 || q > online::MaxQueueEntries) return true;
   if (common::TrimRight(state.LinkSwitch[q]) != "ON") return true;
   if (ui::MsgBox(forms::Env().Dialogs(), LinkOffQuestion, ui::Buttons::OKCancel, ui::Icon::Question,
@@ -25,9 +25,7 @@ bool StopLinkBeforeSave(SaveHost& host) {
     return false;
   }
   state.LinkSwitch[q] = "OFF";
-  state.QueueStartFlag[q] = -1;
-  state.QueueCountdown[q] = 0;
-  state.QueuePredictFlag[q] = 1;
+  state.Queue.RequestStop(q);
   online::WriteOnlineQueue(state);
   processlink::WriteOutputs(state, host.link, -99);
   state.LinkProcessId = -1;

@@ -13,7 +13,7 @@ void TagSetupScreens::Show(console::OnlineMainWindow& window) {
     inputTags_ = std::make_unique<forms::FormSlot<InputTagsScreen>>(
         [this] { return std::make_unique<InputTagsScreen>(*setup_); });
   }
-  setup_->helpFile = window.state.OfflineDir / TagSetupHelpFile;
+  setup_->helpFile = window.state.StartUp().OfflineDir / TagSetupHelpFile;
   inputTags_->Get().Show();
 }
 

@@ -28,7 +28,7 @@ class FreshSetup : public testing::TagSetupFixture,
   // Starts on PU01 with its interface file removed or emptied.
   void StartFresh(Interface kind) {
     StartWith("PU01", [](processlink::DcsTagConfig&) {});
-    const std::filesystem::path file = state.OnlineDir / current / (current + ".tvf");
+    const std::filesystem::path file = state.StartUp().OnlineDir / current / (current + ".tvf");
     std::filesystem::remove(file);
     if (kind == Interface::Empty) std::ofstream{file};
     // The tuning's trajectory points, within the horizon of 60 steps.

@@ -52,7 +52,7 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   InputTagsScreen& s = OpenInputTags();
   EXPECT_FALSE(W().Visible());
   EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
-  EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve_opc_dde.hlp");
+  EXPECT_EQ(setup.HelpFile(), S().StartUp().OfflineDir / "torve_opc_dde.hlp");
   EXPECT_EQ(s.Caption(), "TORVE_DCS OPC/DDE/API - INPUT TAGS");
   EXPECT_EQ(s.lblName.Caption(), "PU01    ");
   EXPECT_EQ(s.cvGrid.Rows(), 6);
@@ -136,7 +136,7 @@ TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
   EXPECT_FALSE(s.IsLoaded());
   EXPECT_TRUE(W().Visible());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
-  EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve.hlp");
+  EXPECT_EQ(setup.HelpFile(), S().StartUp().OfflineDir / "torve.hlp");
 }
 
 TEST_F(InputTags, TheHandshakeBoxActsAtOnceAndIsSaved) {
@@ -285,7 +285,7 @@ TEST_F(InputTags, HelpOpensTopic52OfTheTagSetUpHelpFile) {
   InputTagsScreen& s = OpenInputTags();
   ChooseMenu(s.mnuHelp);
   ASSERT_EQ(env.media.helpTopics.size(), 1U);
-  EXPECT_EQ(env.media.helpTopics[0].first, S().OfflineDir / "torve_opc_dde.hlp");
+  EXPECT_EQ(env.media.helpTopics[0].first, S().StartUp().OfflineDir / "torve_opc_dde.hlp");
   EXPECT_EQ(env.media.helpTopics[0].second, 52);
 }
 

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
   InputTagsScreen& s = Open("TORVELNK", "ON");
-  S().QueueIndex = -1;
+  S().Queue.SelectEntry(-1);
   const std::vector<std::string> queueBefore = QueueLines();
   TypeBaseTag(s, "FIC1");
   ChooseMenu(s.mnuSave);
@@ -129,7 +129,7 @@ TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
 TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
   InputTagsScreen& s = Open("TORVEOPC", "OFF");
   TypeBaseTag(s, "FIC1");
-  const std::filesystem::path tvf = state.OnlineDir / "PU01" / "PU01.tvf";
+  const std::filesystem::path tvf = state.StartUp().OnlineDir / "PU01" / "PU01.tvf";
   std::filesystem::remove(tvf);
   std::filesystem::create_directories(tvf / "blocked");
   env.dialogs.ExpectMessageText(NotSavedText);

@@ -21,7 +21,7 @@ void TagSetupFixture::StartWith(const std::string& name,
                                 const std::string& linkSwitch) {
   current = name;
   Start(name, {"\"" + name + "\",0,0,1,60"});
-  ASSERT_EQ(S().QueueIndex, 1);
+  ASSERT_EQ(S().Queue.Index(), 1);
   ASSERT_EQ(S().Displayed.ModelHorizon, 60);
   processlink::DcsTagConfig config;
   config.InitRequestCodes.fill(-99);
@@ -41,14 +41,14 @@ InputTagsScreen& TagSetupFixture::OpenInputTags() {
 }
 
 std::string TagSetupFixture::FileBytes(const std::string& extension) const {
-  std::ifstream in(state.OnlineDir / current / (current + extension), std::ios::binary);
+  std::ifstream in(state.StartUp().OnlineDir / current / (current + extension), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 bool TagSetupFixture::FileExists(const std::string& extension) const {
-  return std::filesystem::exists(state.OnlineDir / current / (current + extension));
+  return std::filesystem::exists(state.StartUp().OnlineDir / current / (current + extension));
 }
 
 bool SaveScreen(forms::Form& form, const std::string& name) {

@@ -63,9 +63,13 @@ TEST(FreshInstallation, ClonesTheShippedTemplateWhoseLinkSetUpGoesOnline) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
 
   online::OnlineState onlineState;
-  onlineState.OnlineDir = online;
-  onlineState.QueueName[0] = onlineState.QueueName[1] = common::FixedWidth("COLUMN", 8);
-  onlineState.QueueIndex = onlineState.QueueCount = 1;
+  {
+    auto values = onlineState.StartUp();
+    values.OnlineDir = online;
+    onlineState.TakeStartUp(values);
+  }
+  onlineState.Queue.HoldEntries("COLUMN", {{.QueueName = common::FixedWidth("COLUMN", 8)}});
+  onlineState.Queue.SelectEntry(1);
   onlineState.Displayed = online::MakeContext(online, "COLUMN", 1);
   online::ReadTagFile(onlineState, onlineState.Displayed);
   ASSERT_EQ(common::TrimRight(onlineState.Displayed.Tags.InputNames[1]), "FIC101");

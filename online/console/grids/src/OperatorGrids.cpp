@@ -94,7 +94,7 @@ forms::TextBox& OperatorGrids::EditorOf(int n) {
 }
 
 int OperatorGrids::QueueIndex() const {
-  return w_.state.QueueIndex;
+  return w_.state.Queue.Index();
 }
 
 void OperatorGrids::AttachGrid(int n) {

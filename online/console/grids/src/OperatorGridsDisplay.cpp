@@ -106,7 +106,7 @@ std::optional<OperatorGrids::OpenEdit> OperatorGrids::RememberOpenEdit() {
 }
 
 void OperatorGrids::ShowTitles() {
-  const std::string name = common::TrimRight(w_.state.QueueName[0]);
+  const std::string name = common::TrimRight(w_.state.Queue.Name(0));
   const std::string title = ApplicationTitlePrefix + name;
   forms::SetApplicationTitle(title);
   w_.SetCaption(name + CaptionSuffix);
@@ -323,10 +323,10 @@ void OperatorGrids::FillControllerList() {
   forms::ListBox& list = w_.controllerList;
   list.Clear();
   if (!state.DisplayFontName.empty()) list.SetFont(state.DisplayFontName, kListPoints, false);
-  for (int e = 1; e <= state.QueueCount; ++e) {
+  for (int e = 1; e <= state.Queue.Count(); ++e) {
     const auto k = static_cast<std::size_t>(e);
-    list.AddItem(ControllerListEntry(state.QueueName[k], state.QueueStartFlag[k],
-                                     state.QueueCountdown[k], state.QueuePredictFlag[k]));
+    list.AddItem(ControllerListEntry(state.Queue.Name(k), state.Queue.StartFlag(k),
+                                     state.Queue.Countdown(k), state.Queue.PredictFlag(k)));
   }
 }
 

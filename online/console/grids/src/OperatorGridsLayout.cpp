@@ -68,7 +68,7 @@ void OperatorGrids::InitGrids() {
 void OperatorGrids::SetLayoutLabels() {
   const online::OnlineState& state = w_.state;
   ShowEntryLabels(LayoutLastRunPrefix);
-  w_.modeButtonsFrame.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
+  w_.modeButtonsFrame.SetCaption(common::FixedWidth(state.Queue.Name(0), ModeWidth));
   ShowClock(screens::SmallScreen);
   const std::string exec = common::TrimRight(state.ExecName);
   w_.execLabel.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));

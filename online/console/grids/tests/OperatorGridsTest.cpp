@@ -147,14 +147,14 @@ TEST_F(GridsTest, WithoutAQueueEntryTheEntryLabelsKeepTheirTexts) {
   W().lastRunLabel.SetCaption("LastRun:before");
   G().lblSF.SetCaption("SF before");
   W().linkStateLabel.SetCaption("link before");
-  S().QueueName[0] = "GONE    ";
+  S().Queue.ChooseCurrent("GONE    ");
   const std::string notFound = std::string(online::NotFoundPrefix) + "GONE    " +
                                online::NotFoundMiddle + S().CrLf + online::NotFoundSuffix;
   // Said once for the queue file as it stands: the layout looks, the refresh looks again.
   env.dialogs.ExpectMessageText(notFound);
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   W().InitGrids();
-  EXPECT_EQ(S().QueueIndex, -1);
+  EXPECT_EQ(S().Queue.Index(), -1);
   EXPECT_EQ(W().modeLabel.Caption(), "Mode:before");
   EXPECT_EQ(W().lastRunLabel.Caption(), "LastRun:before");
   EXPECT_EQ(G().lblSF.Caption(), "SF before");
@@ -320,7 +320,11 @@ TEST_F(GridsTest, LinkLabelsFromTheEntry) {
 TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
   PutController("PU01", 2, 3);
   Start("PU01", {"\"PU01\",0,0,1,60", "\"CRUDE\",0,0,1,30"});
-  S().QueueStartFlag[2] = 1;
+  {
+    common::QueueEntry line = S().Queue.Entry(2);
+    line.QueueStartFlag = 1;
+    S().Queue.HoldEntry(2, line);
+  }
   S().QueueLastRun[1] = "08:00:05";
   S().ServiceFactor[1] = 97.4f;
   W().UpdateDisplay();
@@ -343,12 +347,12 @@ TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption().substr(0, 3), "9, ");
-  S().AlarmMessage = "08:00 HIGH ALARM";
+  S().Diagnostics.SayAlarm("08:00 HIGH ALARM");
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption(), "08:00 HIGH ALARM");
   C().Tags.NumCV = 3;
-  S().AlarmMessage.clear();
+  S().Diagnostics.ClearAlarm();
   W().UpdateDisplay();
   EXPECT_FALSE(G().alarmBanner.Visible());
 }

@@ -70,7 +70,7 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 // The family of the link program answers, from a new process list; a link program name that is
 // not a plain file name has nothing running.
 bool ProcessLinkControl::LinkProgramRuns(OnlineMainWindow& w) {
-  if (state_.PlatformId != ListingPlatformId) return false;
+  if (state_.StartUp().PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
   const std::optional<LinkController> controller = Controller();
   return controller && family_.Runs(*controller, lastListing_, state_.LinkProcessId);
@@ -125,8 +125,8 @@ int ProcessLinkControl::FillProcessListNT(forms::ListBox& list) {
 void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.debugList.Clear();
   w.debugList.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
-  w.debugList.AddItem(state_.OutFileWaitText);
-  w.debugList.AddItem(state_.FileEofText);
+  w.debugList.AddItem(state_.Diagnostics.OutFileWaitText());
+  w.debugList.AddItem(state_.Diagnostics.FileEofText());
   w.debugList.AddItem(w.CycleWaitText);
   for (int i = 1; i <= 20; ++i) {
     w.debugList.AddItem(w.ActivityLog[i].time + " - " + w.ActivityLog[i].activity);
@@ -140,8 +140,9 @@ void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.debugList.AddItem("DCSCompReq - " + textio::FormatNumber(config.InitRequestCodes[1], "###0"));
   w.debugList.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
   w.debugList.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
-  if (!state_.ScriptErrorText.empty()) w.debugList.AddItem(state_.ScriptErrorText);
-  if (!state_.CycleErrorText.empty()) w.debugList.AddItem(state_.CycleErrorText);
+  if (!state_.Scripts.ErrorText().empty()) w.debugList.AddItem(state_.Scripts.ErrorText());
+  if (!state_.Diagnostics.CycleErrorText().empty())
+    w.debugList.AddItem(state_.Diagnostics.CycleErrorText());
   // What is not served, and why.
   for (const std::string& line : online::BannerNoteLines(state_)) w.debugList.AddItem(line);
   for (const std::string& line : online::ServiceNoteLines(state_)) w.debugList.AddItem(line);

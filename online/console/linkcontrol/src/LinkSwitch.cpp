@@ -59,15 +59,15 @@ void ProcessLinkControl::StartLink() {
   OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   busy = -1;
   if (!InterfaceFileExists("Status")) {
     state_.LinkProcessId = -1;
   } else {
     GetLinkVersion();
     const bool switchOn =
-        state_.WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
-    bool yes = state_.WarmBootFlag == 1;
+        state_.StartUp().WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
+    bool yes = state_.StartUp().WarmBootFlag == 1;
     if (!yes) {
       const std::string question =
           "Link Status = " + state_.LinkSwitch[entry] + ";" + " Turn Link " +
@@ -109,12 +109,10 @@ void ProcessLinkControl::StartLink() {
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
 // the switch is "OFF" before the outputs are written.
 void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   state_.LinkSwitch[entry] = "OFF";
   w.LinkStatus.SetChecked(false);
-  state_.QueueStartFlag[entry] = -1;
-  state_.QueueCountdown[entry] = 0;
-  state_.QueuePredictFlag[entry] = 1;
+  state_.Queue.RequestStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   state_.DialogFlags.DialogBusy = 0;
@@ -176,10 +174,10 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   ReadInterfaceFile();
   if (common::TrimRight(link_.Config.LinkProgram) != "TORVEDDE") return true;
   const std::string file = LinkProgramFileName("TORVEDDE");
-  const std::filesystem::path source = state_.OfflineDir / file;
+  const std::filesystem::path source = state_.StartUp().OfflineDir / file;
   if (!fs::FileExists(source)) {
     Show("Unable to Locate Program TORVEDDE.EXE" + br + " Please Install TORVEDDE in directory " +
-             state_.OfflineDir.string() + br + " And Restart TORVE",
+             state_.StartUp().OfflineDir.string() + br + " And Restart TORVE",
          ui::Icon::Stop);
     state_.DialogFlags.DialogBusy = 0;
     state_.LinkProcessId = -1;
@@ -293,7 +291,7 @@ void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   w.ringSound.Play();
   Wait(5.0f);
   LinkMissCount = 0;
-  state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
+  state_.LinkSwitch[std::max(state_.Queue.Index(), 0)] = "ON";
   w.LinkStatus.SetChecked(true);
   w.operatorGrids.alarmBanner.SetVisible(false);
 }
@@ -313,7 +311,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   busy = -1;
   if (!InterfaceFileExists("Frequency")) {
     busy = 0;
@@ -322,7 +320,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunFrequency);
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
   const std::string prompt =
-      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.QueueName[0], 8) +
+      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.Queue.Name(0), 8) +
       br + " - Present Frequency Is " + textio::FormatNumber(state_.LinkPeriod[entry], "##0") + br +
       " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
       textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";

@@ -69,15 +69,16 @@ void ProcessLinkControl::StopCommunications() {
 }
 
 std::string ProcessLinkControl::Name() const {
-  return common::TrimRight(state_.QueueName[0]);
+  return common::TrimRight(state_.Queue.Name(0));
 }
 
 std::filesystem::path ProcessLinkControl::ControllerFolder() const {
-  return state_.OnlineDir / Name();
+  return state_.StartUp().OnlineDir / Name();
 }
 
 bool ProcessLinkControl::LinkIsOn() const {
-  return state_.QueueIndex >= 0 && common::TrimRight(state_.LinkSwitch[state_.QueueIndex]) == "ON";
+  return state_.Queue.Index() >= 0 &&
+         common::TrimRight(state_.LinkSwitch[state_.Queue.Index()]) == "ON";
 }
 
 void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {
@@ -85,7 +86,7 @@ void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {
 }
 
 std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const {
-  return LinkProgramPath(state_.OnlineDir, Name(), link_.Config.LinkProgram);
+  return LinkProgramPath(state_.StartUp().OnlineDir, Name(), link_.Config.LinkProgram);
 }
 
 std::optional<LinkController> ProcessLinkControl::Controller() const {

@@ -27,7 +27,11 @@ class LeftLinkProgramsTest : public LinkControlFixture {
  protected:
   void SetUp() override {
     StartWith("LINKPRG");
-    S().WarmBootFlag = 1;  // the start of a program asked for a warm boot: no question
+    {
+      auto values = S().StartUp();
+      values.WarmBootFlag = 1;
+      S().TakeStartUp(values);
+    }
   }
   // The programs the starts launched are not children of the test: they are ended here.
   void TearDown() override {
@@ -39,7 +43,9 @@ class LeftLinkProgramsTest : public LinkControlFixture {
     control.StartLink();
     launched.push_back(S().LinkProcessId);
   }
-  std::filesystem::path Elsewhere() const { return program.state.OnlineDir / "elsewhere"; }
+  std::filesystem::path Elsewhere() const {
+    return program.state.StartUp().OnlineDir / "elsewhere";
+  }
 
   // Whether process `pid` runs (an ended one not yet collected has no arguments).
   static bool Runs(pid_t pid) {
@@ -164,7 +170,7 @@ class LeftWrapperTest : public LeftLinkProgramsTest,
     LeftLinkProgramsTest::SetUp();
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
     if (GetParam().shim) {
-      const std::filesystem::path shims = program.state.OnlineDir / "shims";
+      const std::filesystem::path shims = program.state.StartUp().OnlineDir / "shims";
       std::filesystem::create_directories(shims);
       PutExecutable(shims / "tvsh", "#!/bin/sh\nexec /bin/sh \"$@\"\n");
       ::setenv("PATH", (shims.string() + ":" + savedPath_).c_str(), 1);
@@ -215,7 +221,7 @@ class LeftWrapperTest : public LeftLinkProgramsTest,
 TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
   PutLinkProgram(Folder());
   // Controller PU02's link program, started and recorded in its own folder as a start does.
-  const std::filesystem::path other = program.state.OnlineDir / "PU02";
+  const std::filesystem::path other = program.state.StartUp().OnlineDir / "PU02";
   PutLinkProgram(other);
   const fs::Result<pid_t> otherStarted =
       sys::StartProgram({{(other / "LINKPRG").string(), "PU02"}, other});

@@ -112,7 +112,7 @@ void LinkControlFixture::StartWith(const std::string& linkProgram, const std::st
   PutController("PU01");
   if (warmBoot == "1") {
     // A warm boot switches the link on while the window loads: the interface file is there.
-    std::filesystem::create_directories(state.OnlineDir / "PU01");
+    std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
   }
   Start("PU01", {"\"PU01\",0,0,1,60"}, warmBoot);
   plant.Config.LinkProgram = linkProgram;

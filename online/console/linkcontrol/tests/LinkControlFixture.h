@@ -92,7 +92,7 @@ class LinkControlFixture : public console::testing::ConsoleFixture {
   // Starts the window on PU01 (queue entry 1, run frequency 60 s) and writes its interface file
   // naming `linkProgram`.
   void StartWith(const std::string& linkProgram, const std::string& warmBoot = "0");
-  std::filesystem::path Folder() const { return program.state.OnlineDir / "PU01"; }
+  std::filesystem::path Folder() const { return program.state.StartUp().OnlineDir / "PU01"; }
   std::filesystem::path Tvf() const { return Folder() / "PU01.tvf"; }
   // The switch question for the present switch and target.
   std::string Question(const std::string& now, const std::string& target) const;

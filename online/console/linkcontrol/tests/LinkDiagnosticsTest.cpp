@@ -213,8 +213,8 @@ using DebugListTest = LinkControlFixture;
 
 TEST_F(DebugListTest, ListsTheNotesTheActivitiesAndTheHandshakeOfTheFirstMv) {
   StartWith("LINKPRG");
-  S().OutFileWaitText = "out wait";
-  S().FileEofText = "eof";
+  S().Diagnostics.NoteOutFileWait("out wait");
+  S().Diagnostics.NoteFileEof("eof");
   W().CycleWaitText = "cycle wait";
   W().ActivityLog[1] = {"DISPLAY", "10:00:00"};
   plant.Config.InitRequestCodes[1] = 5;
@@ -240,11 +240,11 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
   plant.Config.InitRequestCodes[9] = 7;
   plant.Config.InitAckCodes[9] = 90;
   plant.MvInitRequest[1] = 7;
-  S().ScriptErrorText = "2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch";
+  S().Scripts.NoteError("2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch");
   control.DebugList(W());
   ASSERT_EQ(W().debugList.ListCount(), 28);
   EXPECT_EQ(W().debugList.List(26), "DCSCompMode - 90");
-  EXPECT_EQ(W().debugList.List(27), S().ScriptErrorText);
+  EXPECT_EQ(W().debugList.List(27), S().Scripts.ErrorText());
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_list.png"));
@@ -252,8 +252,7 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
 
 TEST_F(DebugListTest, ListsWhatIsNotServedAndTheEntriesNotLinkedToThePlant) {
   StartWith("LINKPRG");
-  S().QueueCount = 2;
-  S().QueueName[2] = "PU02    ";
+  S().Queue.HoldEntries(std::nullopt, {S().Queue.Entry(1), {.QueueName = "PU02    "}});
   S().ServiceNotes["history: PU01"] = "History DataBase Not Updated - PU01.mdb: disk I/O error";
   control.DebugList(W());
   ASSERT_EQ(W().debugList.ListCount(), 29);

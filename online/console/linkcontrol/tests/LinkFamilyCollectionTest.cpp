@@ -35,7 +35,11 @@ class LinkFamilyCollectionTest
  protected:
   void SetUp() override {
     StartWith("LINKPRG");
-    S().WarmBootFlag = 1;
+    {
+      auto values = S().StartUp();
+      values.WarmBootFlag = 1;
+      S().TakeStartUp(values);
+    }
     plant.Config.LinkAutoRestart = std::get<0>(GetParam());
     ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
     PutFile(Folder() / "LINKPRG", "#!/bin/sh\nexec sleep 60\n");

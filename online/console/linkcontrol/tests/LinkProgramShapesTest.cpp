@@ -92,11 +92,15 @@ class LinkProgramShapesTest : public LinkControlFixture,
     // link program itself.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
     StartWith("LINKPRG");
-    S().WarmBootFlag = 1;
+    {
+      auto values = S().StartUp();
+      values.WarmBootFlag = 1;
+      S().TakeStartUp(values);
+    }
     plant.Config.LinkAutoRestart = GetParam().autoRestart;
     ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
-    const std::filesystem::path shims = program.state.OnlineDir / "shims";
+    const std::filesystem::path shims = program.state.StartUp().OnlineDir / "shims";
     std::filesystem::create_directories(shims);
     PutExecutable(shims / "tvsh", "#!/bin/sh\nexec /bin/sh \"$@\"\n");
     ::setenv("PATH", (shims.string() + ":" + savedPath_).c_str(), 1);
@@ -123,7 +127,9 @@ class LinkProgramShapesTest : public LinkControlFixture,
     EXPECT_TRUE(Serving().empty());
     ::setenv("PATH", savedPath_.c_str(), 1);
   }
-  std::filesystem::path Elsewhere() const { return program.state.OnlineDir / "elsewhere"; }
+  std::filesystem::path Elsewhere() const {
+    return program.state.StartUp().OnlineDir / "elsewhere";
+  }
   void PutExecutable(const std::filesystem::path& file, const std::string& text) {
     PutFile(file, text);
     std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
@@ -134,7 +140,7 @@ class LinkProgramShapesTest : public LinkControlFixture,
   // The live processes that run a LINKPRG or LINKWORK of this test's online folder.
   std::vector<sys::ProcessEntry> Serving() const {
     std::vector<sys::ProcessEntry> serving;
-    const std::string prefix = program.state.OnlineDir.string() + "/";
+    const std::string prefix = program.state.StartUp().OnlineDir.string() + "/";
     for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
       for (const std::string& argument : p.arguments) {
         if (argument.starts_with(prefix) &&

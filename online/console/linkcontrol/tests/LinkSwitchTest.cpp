@@ -98,7 +98,11 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
 TEST_F(LinkSwitchTest, AWarmBootSwitchesOnWithoutAQuestion) {
   StartWith("LINKPRG");
   S().LinkSwitch[1] = "ON";
-  S().WarmBootFlag = 1;
+  {
+    auto values = S().StartUp();
+    values.WarmBootFlag = 1;
+    S().TakeStartUp(values);
+  }
   Switch();
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(processes.launches.size(), 1u);
@@ -176,7 +180,7 @@ TEST_F(LinkSwitchTest, AnOutputFileThatCannotBeDeletedIsTriedElevenTimes) {
 
 TEST_F(LinkSwitchTest, TheDdeLinkProgramIsCopiedFromTheOfflineFolderAndStarted) {
   StartWith("TORVEDDE");
-  PutFile(S().OfflineDir / "torvedde", "program");
+  PutFile(S().StartUp().OfflineDir / "torvedde", "program");
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -193,7 +197,7 @@ TEST_F(LinkSwitchTest, WithoutTheDdeLinkProgramInTheOfflineFolderTheStartEnds) {
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Unable to Locate Program TORVEDDE.EXE" + br +
                                  " Please Install TORVEDDE in directory " +
-                                 S().OfflineDir.string() + br + " And Restart TORVE",
+                                 S().StartUp().OfflineDir.string() + br + " And Restart TORVE",
                              ui::Icon::Stop, ui::Buttons::OK});
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -204,7 +208,7 @@ TEST_F(LinkSwitchTest, WithoutTheDdeLinkProgramInTheOfflineFolderTheStartEnds) {
 
 TEST_F(LinkSwitchTest, TheDdeLinkProgramNamedInLowerCaseIsNotCopied) {
   StartWith("torvedde");
-  PutFile(S().OfflineDir / "torvedde", "program");
+  PutFile(S().StartUp().OfflineDir / "torvedde", "program");
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
   Switch();
   EXPECT_FALSE(std::filesystem::exists(Folder() / "torvedde"));

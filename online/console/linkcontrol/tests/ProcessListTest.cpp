@@ -94,7 +94,11 @@ TEST_F(WatchdogListTest, AProgramWhoseFileCannotBeReadIsFoundByItsId) {
 }
 
 TEST_F(WatchdogListTest, TakesNoListOnAnotherPlatformAndCountsAMiss) {
-  S().PlatformId = 1;
+  {
+    auto values = S().StartUp();
+    values.PlatformId = 1;
+    S().TakeStartUp(values);
+  }
   processes.running.processes = {{4000, Folder() / "LINKPRG"}};
   control.Check_Link(W());
   EXPECT_EQ(processes.listings, 0);

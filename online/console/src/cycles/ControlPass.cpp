@@ -35,7 +35,7 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.SetDebugPoint("Timer2 - 3");
   online::FindOnlineController(state);
   if (state.Ended) return false;
-  const bool displayed = state.QueueIndex >= 1;
+  const bool displayed = state.Queue.Index() >= 1;
 
   host.SetDebugPoint("Timer2 - 6");
   if (displayed && host.GridEditPending() == -1) {

@@ -99,7 +99,7 @@ void LookAgain(online::OnlineState& state, CycleHost& host) {
   RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
     TakeRecord(host);
     state.Hooks.Link->Read_DDEFile();
-    const int q = state.QueueIndex;
+    const int q = state.Queue.Index();
     if (q >= 1 && state.LinkStatus[q] == 1) {
       TakePlantValues(state, host, q);
       online::WriteProcessDataFile(state, state.Displayed);
@@ -121,8 +121,8 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
     const online::CyclePass bookkeeping(state);
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
       TakeRecord(host);
-      if (state.QueueIndex >= 1) {
-        ServeDisplayed(state, host, state.QueueIndex);
+      if (state.Queue.Index() >= 1) {
+        ServeDisplayed(state, host, state.Queue.Index());
       } else if (state.Hooks.Link != nullptr) {
         // No displayed entry: the link still serves the queue's switches.
         state.Hooks.Link->Read_DDEFile();
@@ -133,7 +133,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
     // Also after a failure, so that the banner shows it. Behind a dialog or another window of
     // the program the status labels are kept up to date; the grids wait until it closes.
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
-      if (state.QueueIndex < 1) return;
+      if (state.Queue.Index() < 1) return;
       if (DialogOpen(state)) {
         if (!host.Minimised()) host.RefreshStatus();
         return;
@@ -152,7 +152,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.SetDebugPoint("Timer1 - 12");
   host.DebugList();
 
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
   const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
   // The next regular pass comes a link period after this one began, or after the regular pass
@@ -171,7 +171,7 @@ void LinkStartProgress(online::OnlineState& state, CycleHost& host) {
     if (const auto percent = host.LinkLibraryPercent()) host.LinkPercent() = *percent;
   }
   host.SetLinkLabel(LinkPercentPrefix + textio::FormatNumber(host.LinkPercent(), "##0") + "%");
-  if (state.WarmBootFlag == 1) host.ShowWarmBootProgress(host.LinkPercent());
+  if (state.StartUp().WarmBootFlag == 1) host.ShowWarmBootProgress(host.LinkPercent());
 }
 
 }  // namespace torve::console

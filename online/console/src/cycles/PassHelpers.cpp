@@ -24,20 +24,20 @@ void WaitSeconds(float seconds) {
 void ReadDisplayedResults(online::OnlineState& state) {
   int resultsCode = 0;
   online::ReadResults(state, state.Displayed, resultsCode);
-  if (!state.AlarmMessage.empty()) return;
-  const int displayed = state.QueueIndex;
+  if (!state.Diagnostics.AlarmMessage().empty()) return;
+  const int displayed = state.Queue.Index();
   const std::string* held = displayed >= 1 ? online::SchedulerNote(state, displayed) : nullptr;
-  for (int i = 1; held == nullptr && i <= state.QueueCount; ++i) {
+  for (int i = 1; held == nullptr && i <= state.Queue.Count(); ++i) {
     held = online::SchedulerNote(state, i);
   }
-  if (held != nullptr) state.AlarmMessage = *held;
+  if (held != nullptr) state.Diagnostics.SayAlarm(*held);
 }
 
 void ReportPassFailure(online::OnlineState& state, CycleHost& host, const char* activity,
                        const char* note, const std::string& what) {
   const std::string now = PresentDate();
-  state.CycleErrorText = now + note + what;
-  state.AlarmMessage = state.CycleErrorText;
+  state.Diagnostics.NoteCycleError(now + note + what);
+  state.Diagnostics.SayAlarm(state.Diagnostics.CycleErrorText());
   if (host.ActivityLog()[1].activity == activity) {
     WriteActivity(host.ActivityLog(), NoActivity, now);
   }

@@ -53,7 +53,7 @@ bool HasProcessData(const online::ControllerContext& own) {
 void ReportNotRun(online::OnlineState& state, const std::string& name, const std::string& text,
                   ui::Icon icon) {
   online::Report(state, text, icon);
-  online::ListServiceNote(state, online::SchedulerSubject(name), state.AlarmMessage);
+  online::ListServiceNote(state, online::SchedulerSubject(name), state.Diagnostics.AlarmMessage());
 }
 
 void ReportMissingProcessData(online::OnlineState& state, const std::string& name) {
@@ -96,17 +96,17 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
               const online::ControllerContext& own, const char* startMode) {
   const ui::WallTime now = forms::Env().Clock().Now();
   state.QueueLastRun[i] = textio::FormatTime(textio::LocalFields(now));
-  state.ExecName = state.QueueName[i];
+  state.ExecName = state.Queue.Name(i);
   host.SetStatus(ExecPrefix + state.ExecName);
 
   const common::ComputationCall call{
       .name = own.Name,
-      .command = state.QueuePredictFlag[i] == 1 ? "PREDICT " : "CONTROL ",
+      .command = state.Queue.PredictFlag(i) == 1 ? "PREDICT " : "CONTROL ",
       .startMode = startMode,
       .platform = "AX",
       .mode = 1,
       .callerTime = static_cast<std::int32_t>(std::lround(SecondsSinceMidnight(now))),
-      .interval = state.QueuePeriod[i],
+      .interval = state.Queue.Period(i),
   };
   std::int32_t status = 0;
   online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
@@ -140,7 +140,7 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
 // A run is due for entry i: until the result reading sends its moves, none of them reached the
 // plant, and its results are not taken. Only the displayed controller's moves go to the plant.
 void MarkMovesDue(online::OnlineState& state, int i) {
-  state.MovesDue[i] = i == state.QueueIndex;
+  state.MovesDue[i] = i == state.Queue.Index();
   state.LastRun[i] = {.heldBack = online::MovesHeldBack::ResultsNotTaken};
 }
 
@@ -175,13 +175,13 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
     }
   }
   state.LastRun[i] = held;
-  state.HistoryRecordsDue[i] = 1;
+  state.History.OweRecords(i, 1);
 }
 
 // The plant of the displayed entry is told that its due run was not made: the judgement of that
 // period, the no-run status with a service factor of 0.
 void TellNoRun(online::OnlineState& state, int i) {
-  if (i != state.QueueIndex || state.Hooks.Link == nullptr) return;
+  if (i != state.Queue.Index() || state.Hooks.Link == nullptr) return;
   const online::RunVerdict verdict = online::Judge(state.LastRun[i]);
   state.ServiceFactor[i] = verdict.serviceFactor;
   // Nothing meant for the plant goes with it: a write that fails is said by the writer, and the
@@ -191,33 +191,30 @@ void TellNoRun(online::OnlineState& state, int i) {
 
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
-  const std::string name = common::TrimRight(state.QueueName[i]);
-  const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
+  const std::string name = common::TrimRight(state.Queue.Name(i));
+  const online::ControllerContext own = online::MakeContext(state.StartUp().OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
-  if (std::exchange(state.StopForInputNotTaken[i], false) && state.QueueStartFlag[i] == -1 &&
-      i == state.QueueIndex)
+  if (std::exchange(state.StopForInputNotTaken[i], false) && state.Queue.StartFlag(i) == -1 &&
+      i == state.Queue.Index())
     TellRunHeldBack(state, i);
-  if (state.QueueStartFlag[i] == -1) {
+  if (state.Queue.StartFlag(i) == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
     state.MovesDue[i] = false;
     state.LastRunDue[i].reset();
     online::StopController(1);
-    state.QueueStartFlag[i] = 0;
-    state.QueueCountdown[i] = 0;
-    state.QueuePredictFlag[i] = 1;
+    state.Queue.TurnOff(i);
   }
-  if (state.QueueStartFlag[i] == 0 && state.QueueCountdown[i] >= 1) {
-    state.QueueCountdown[i] -= countdownFall;
-    if (state.QueueCountdown[i] <= 0) {
+  if (state.Queue.StartFlag(i) == 0 && state.Queue.Countdown(i) >= 1) {
+    if (state.Queue.CountDown(i, countdownFall) <= 0) {
       const bool missed =
-          MissedARun(state, i, RunSpacing(state.QueuePeriod[i], host.SchedulerTick()), pass);
-      state.QueueCountdown[i] = state.QueuePeriod[i];
+          MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
+      state.Queue.RestartCountdown(i);
       // The due run owes its records also when it cannot be made: they show the time as not
       // controlled.
       MarkMovesDue(state, i);
-      state.HistoryRecordsDue[i] = missed ? 2 : 1;
+      state.History.OweRecords(i, missed ? 2 : 1);
       if (RunnableOrSaid(state, name, own)) {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       } else {
@@ -230,22 +227,22 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       state.LastRunDue[i] = pass;
     }
   }
-  if (state.QueueStartFlag[i] == 1) {
-    state.QueueStartFlag[i] = 0;
+  if (state.Queue.StartFlag(i) == 1) {
+    state.Queue.TakeStartRequest(i);
     if (!HasProcessData(own)) {
       ReportMissingProcessData(state, name);
-      state.QueueCountdown[i] = 0;
+      state.Queue.StopCountdown(i);
     } else if (!RunnableOrSaid(state, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
       MarkMovesDue(state, i);
-      state.HistoryRecordsDue[i] = 1;
-      state.QueueCountdown[i] = state.QueuePeriod[i];
+      state.History.OweRecords(i, 1);
+      state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     } else {
       MarkMovesDue(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
-      state.HistoryRecordsDue[i] = 1;
-      state.QueueCountdown[i] = state.QueuePeriod[i];
+      state.History.OweRecords(i, 1);
+      state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     }
   }
@@ -267,9 +264,9 @@ int CountdownFall(online::OnlineState& state, int tick) {
 
 std::string NextRunLabel(const online::OnlineState& state) {
   int next = NoRunPending;
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    if (state.QueueCountdown[i] > 0 && state.QueueCountdown[i] < next) {
-      next = state.QueueCountdown[i];
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
+    if (state.Queue.Countdown(i) > 0 && state.Queue.Countdown(i) < next) {
+      next = state.Queue.Countdown(i);
     }
   }
   if (next == NoRunPending) return std::string(ExecPrefix) + WaitText;
@@ -280,9 +277,9 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
-  state.HistoryRecordsDue.fill(0);
+  state.History.ForgetRecordsDue();
   const auto pass = *state.LastSchedulerPass;
-  for (int i = 1; i <= state.QueueCount; ++i) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
     ServeEntry(state, host, solver, i, countdownFall, pass);
   }
   online::WriteOnlineQueue(state);

@@ -158,7 +158,7 @@ TEST_F(ClosedLoopTest, AFaultInAHandlerGoesToTheBannerAndTheDebugListAndTheCycle
   forms::RunAtBoundary("Click", "mnuDebug", [] { throw std::runtime_error("no such entry"); });
   forms::SetFaultReporter(test);
   const std::string text = "Error: no such entry (Click of mnuDebug)";
-  EXPECT_EQ(S().AlarmMessage, text);
+  EXPECT_EQ(S().Diagnostics.AlarmMessage(), text);
   EXPECT_TRUE(W().operatorGrids.alarmBanner.Visible());
   EXPECT_EQ(W().operatorGrids.alarmBanner.Caption(), text);
   parts->hooks.DebugList(W());

@@ -67,7 +67,7 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRun
   EXPECT_TRUE(note->ends_with(" SHELL Not Run - File " + tuning.string() +
                               ": No MV Has A Move Size Above 0 - Not Run"))
       << *note;
-  EXPECT_EQ(S().AlarmMessage, *note);
+  EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
   EXPECT_EQ(S().ServiceFactor[1], 0.0f);
 
   Write(tuning, own);
@@ -105,7 +105,7 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileOfAnotherControllerTheHeldBackRunsSaid
   ASSERT_NE(note, nullptr);
   // Dated as every banner report.
   EXPECT_TRUE(note->ends_with(" SHELL Not Run - Its File Not Taken: " + cause)) << *note;
-  EXPECT_EQ(S().AlarmMessage, *note);
+  EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
   EXPECT_EQ(S().ServiceFactor[1], 0.0f);
 
   Write(tuning, own);

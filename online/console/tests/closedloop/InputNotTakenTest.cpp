@@ -124,7 +124,7 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
 
   ASSERT_TRUE(firstNotTaken);
   ASSERT_TRUE(told) << textio::JoinLines(OutputFile()) << "\n"
-                    << S().AlarmMessage << "\n"
+                    << S().Diagnostics.AlarmMessage() << "\n"
                     << S().ControllerMode[1] << " first not taken " << *firstNotTaken;
   EXPECT_LE(*told - *firstNotTaken, NotTakenShortLimit + NotTakenRunPeriod + 1);
   EXPECT_EQ(common::Trim(OutputFile()[RunLine]), "\"RUN\"");
@@ -134,7 +134,7 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
               ::testing::Contains(std::pair<double, double>(online::PlantValuesNotTakenStatus, 0)));
   EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
   // The banner says the cause: the file and why it is not taken.
-  EXPECT_THAT(S().AlarmMessage,
+  EXPECT_THAT(S().Diagnostics.AlarmMessage(),
               ::testing::EndsWith(Input().string() + (GetParam() == NotTakenWriter::NeverQuiet
                                                           ? processlink::NeverQuietNote
                                                           : processlink::ExtraTextNote)));

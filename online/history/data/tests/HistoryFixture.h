@@ -18,7 +18,7 @@ class HistoryFixture : public online::testing::ControllerFixture {
 
   // Writes the tag file of the context's tags and sets up the database for them.
   void SetUpDatabase();
-  std::filesystem::path Db() const { return state.OnlineDir / "PU01" / "PU01.mdb"; }
+  std::filesystem::path Db() const { return state.StartUp().OnlineDir / "PU01" / "PU01.mdb"; }
   // The Date_Time text `seconds` from the virtual clock's now (negative: earlier).
   std::string Stamp(long long seconds) const;
   // Adds a record to `table` with the values given by column name (a missing value stays NULL).

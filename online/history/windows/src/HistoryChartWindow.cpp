@@ -166,7 +166,7 @@ void HistoryChartWindow::Form_Load() {
   pages_->ComputeLayout();
   PlaceFooter();
   horizonLabel.SetCaption(HorizonText());
-  controllerLabel.SetCaption(state.QueueName[0]);
+  controllerLabel.SetCaption(state.Queue.Name(0));
   fileDateLabel.SetCaption(state.Displayed.FileDate);
   fileTimeLabel.SetCaption(state.Displayed.FileTime);
   pagesReady_ = true;
@@ -248,14 +248,14 @@ void HistoryChartWindow::ReportPrintOutcome(const screens::PrintOutcome& outcome
 void HistoryChartWindow::PrintScreen_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
-  screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
+  screens::PrintCopies = static_cast<std::int16_t>(state.StartUp().PrintCopies);
   ReportPrintOutcome(screens::PrintScreen(*this, pages_->PageCharts()));
 }
 
 void HistoryChartWindow::PrintAll_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
-  screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
+  screens::PrintCopies = static_cast<std::int16_t>(state.StartUp().PrintCopies);
   ReportPrintOutcome(pages_->PrintAll());
 }
 
@@ -291,7 +291,7 @@ void HistoryChartWindow::Zoom1_Click() {
 }
 
 void HistoryChartWindow::HELP_Click() {
-  screens::ShowHelpTopic(*this, TrendsHelpTopic, state.OfflineDir / HelpFileName);
+  screens::ShowHelpTopic(*this, TrendsHelpTopic, state.StartUp().OfflineDir / HelpFileName);
 }
 
 void HistoryChartWindow::charts_ChartSelected(int index) {

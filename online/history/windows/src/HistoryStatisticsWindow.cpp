@@ -216,7 +216,7 @@ void HistoryStatisticsWindow::mnuExit_Click() {
 }
 
 void HistoryStatisticsWindow::mnuHelp_Click() {
-  screens::ShowHelpTopic(*this, StatisticsHelpTopic, state.OfflineDir / HelpFileName);
+  screens::ShowHelpTopic(*this, StatisticsHelpTopic, state.StartUp().OfflineDir / HelpFileName);
 }
 
 }  // namespace torve::history

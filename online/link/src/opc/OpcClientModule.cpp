@@ -208,7 +208,7 @@ void OpcClientModule::ConnectAgain() {
 
 // The link period in ms, after lowering the controller's link period to its run frequency.
 std::int32_t OpcClientModule::UpdateRateMs() {
-  const int entry = state_.QueueIndex;
+  const int entry = state_.Queue.Index();
   if (entry < 0 || entry > online::MaxQueueEntries) return 0;
   int& period = state_.LinkPeriod[entry];
   if (period <= 0) return 0;
@@ -217,7 +217,7 @@ std::int32_t OpcClientModule::UpdateRateMs() {
 }
 
 int OpcClientModule::LinkPeriod() const {
-  const int entry = state_.QueueIndex;
+  const int entry = state_.Queue.Index();
   return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
 }
 

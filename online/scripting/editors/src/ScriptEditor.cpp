@@ -154,12 +154,13 @@ void ScriptEditor::cmdRevert_Click() {
 }
 
 void ScriptEditor::Help_Click() {
-  screens::ShowHelpTopic(*this, ScriptHelpTopic, runtime_.state.OfflineDir / HelpFileName);
+  screens::ShowHelpTopic(*this, ScriptHelpTopic,
+                         runtime_.state.StartUp().OfflineDir / HelpFileName);
 }
 
 online::ControllerContext ScriptEditor::Owner() const {
   return online::MakeContext(
-      runtime_.state.OnlineDir,
+      runtime_.state.StartUp().OnlineDir,
       common::TrimRight(owner_.empty() ? runtime_.state.Displayed.Name : owner_), -1);
 }
 
@@ -182,7 +183,7 @@ bool ScriptEditor::WriteFile(const std::string& text) {
 }
 
 void ScriptEditor::Reload() {
-  runtime_.Text(kind_).clear();
+  runtime_.Slot(kind_).SetText("");
   if (runtime_.ReadPlantValues) runtime_.ReadPlantValues();
   LoadScript(runtime_, kind_);
   if (host_.SetExecuteMark) host_.SetExecuteMark(runtime_.Enabled(kind_) != 0);

@@ -40,10 +40,10 @@ TEST_F(ConsoleScripting, AFailedLoadAtStartIsReportedAndItsSwitchAndMarkAreOff) 
                              ui::Icon::Exclamation, ui::Buttons::OK});
   StartPU01();
   EXPECT_EQ(W().PreScriptLoadError, -1);
-  EXPECT_EQ(S().PreScriptEnabled, 0);
-  EXPECT_EQ(S().PreScriptText, "");
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), 0);
+  EXPECT_EQ(S().Scripts.Pre().Text(), "");
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
-  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_EQ(S().Scripts.Post().Enabled(), -1);
   EXPECT_TRUE(W().mnuPostProcessExe.Checked());
   EXPECT_EQ(scripting.runtime.scripts.Memory.ScriptCounters[1], 7);
 }
@@ -56,11 +56,11 @@ TEST_F(ConsoleScripting, TheExecuteItemsToggleTheirSwitch) {
       {online::OnlineTitle, console::ScriptSwitchSaveText, ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(W().mnuPreProcessExe);
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
-  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), 0);
   env.dialogs.ExpectMessageText(console::ScriptSwitchSaveText);
   ChooseMenu(W().mnuPostProcessExe);
   EXPECT_TRUE(W().mnuPostProcessExe.Checked());
-  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_EQ(S().Scripts.Post().Enabled(), -1);
 }
 
 // The operator switches a script on with its execute item, edits it and saves it: the file's
@@ -101,8 +101,8 @@ TEST_F(ConsoleScripting, AScriptSwitchedOnByItsItemIsSavedOn) {
     EXPECT_TRUE(s.execute.Checked());
     EXPECT_TRUE(CloseByUser(editor));
   }
-  EXPECT_EQ(S().PreScriptEnabled, -1);
-  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), -1);
+  EXPECT_EQ(S().Scripts.Post().Enabled(), -1);
 }
 
 // The operator flips a script's switch with its execute item and, as the program asks, saves the
@@ -191,7 +191,7 @@ TEST_F(ConsoleScripting, AnotherControllerBringsItsOwnScriptsAndSavesGoToItsFile
   PutScript("PU01", ScriptKind::Pre, "Call SET_SCRIPTBUFFER(1, 1, e)", true);
   PutScript("PU02", ScriptKind::Pre, "Call SET_SCRIPTBUFFER(2, 2, e)", false);
   StartPU01();
-  S().PreScriptStarted = -1;  // a failed run of PU01's script
+  S().Scripts.Pre().MarkStarted();  // a failed run of PU01's script
   W().controllerList.AddItem("PU01     OFF");
   W().controllerList.AddItem("PU02     OFF");
   const int entry = [&] {
@@ -202,11 +202,11 @@ TEST_F(ConsoleScripting, AnotherControllerBringsItsOwnScriptsAndSavesGoToItsFile
   }();
   ASSERT_GE(entry, 0);
   forms::testing::Select(W().controllerList, entry);
-  EXPECT_EQ(S().PreScriptText, "Call SET_SCRIPTBUFFER(2, 2, e)");
+  EXPECT_EQ(S().Scripts.Pre().Text(), "Call SET_SCRIPTBUFFER(2, 2, e)");
   EXPECT_EQ(scripting.runtime.scripts.Memory.ScriptBuffers[2], 2.0f);
-  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), 0);
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
-  EXPECT_EQ(S().PreScriptStarted, 0);
+  EXPECT_EQ(S().Scripts.Pre().Started(), 0);
   // The pre-process editor now saves into PU02's file.
   ChooseMenu(W().mnuPreProcess);
   PreProcessScriptEditor& editor = scripting.preEditor.Get();

@@ -51,8 +51,12 @@ TEST_P(EditorWindowTest, TheMainWindowStaysUsableAndCurrentBehindTheEditor) {
   PutRunnable("PU01");
   Start("PU01", {"\"PU01\",0,0,0,20"});
   // The controller started in CONTROL, as the mode buttons ask for it.
-  S().QueueStartFlag[1] = 1;
-  S().QueuePredictFlag[1] = 0;
+  {
+    common::QueueEntry line = S().Queue.Entry(1);
+    line.QueueStartFlag = 1;
+    line.QueuePredictFlag = 0;
+    S().Queue.HoldEntry(1, line);
+  }
   online::WriteOnlineQueue(S());
   env.Advance(30s);
   ASSERT_FALSE(S().QueueLastRun[1].empty());

@@ -69,7 +69,7 @@ class ScriptEditorTest : public testing::ScriptFixture {
 };
 
 TEST_F(ScriptEditorTest, OpeningShowsTheLoadedScriptTheUsageAndAllCalls) {
-  state.PreScriptText = "loaded\r\ntext";  // the engine's text, not the file's
+  state.Scripts.Pre().SetText("loaded\r\ntext");  // the engine's text, not the file's
   PreProcessScriptEditor& editor = OpenPre();
   EXPECT_EQ(editor.Caption(), "TORVE - PreProcess Script");
   EXPECT_EQ(editor.txtPreProcess.Text(), "loaded\ntext");
@@ -180,12 +180,12 @@ TEST_F(ScriptEditorTest, ASavedTextIsLoadedAndBecomesTheLastSaved) {
   PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "Call SET_SCRIPTKOUNTER(6, 3, e)\n");
-  state.PreScriptEnabled = 0;  // switched off in the menu since the load
+  state.Scripts.Pre().SetEnabled(0);  // switched off in the menu since the load
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
   env.dialogs.ExpectMessageText(PreSavedText);
   Click(editor.cmdSave);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[6], 3);
-  EXPECT_EQ(state.PreScriptText, "Call SET_SCRIPTKOUNTER(6, 3, e)\r\n");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "Call SET_SCRIPTKOUNTER(6, 3, e)\r\n");
   EXPECT_EQ(PreFileLines().at(0), "Status PreProcess = OFF");
   EXPECT_EQ(editor.txt2.Text(), "Call SET_SCRIPTKOUNTER(6, 3, e)\n");
   EXPECT_EQ(marks, std::vector<bool>{false});
@@ -199,7 +199,7 @@ TEST_F(ScriptEditorTest, ThePadsCharactersReachTheFileAsWindows1252Bytes) {
   env.dialogs.ExpectMessageText(PreSavedText);
   Click(editor.cmdSave);
   EXPECT_EQ(PreFileLines().at(2), "' caf\xE9x = 1");
-  EXPECT_EQ(state.PreScriptText, "' caf\xE9x = 1\r\ny = 2");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "' caf\xE9x = 1\r\ny = 2");
 }
 
 TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
@@ -217,19 +217,19 @@ TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "Status PreProcess = OFF");
   EXPECT_EQ(lines[2], "x = 1");
-  EXPECT_EQ(state.PreScriptText, "x = 1\r\ny = 2");
-  EXPECT_EQ(state.PreScriptEnabled, 0);
+  EXPECT_EQ(state.Scripts.Pre().Text(), "x = 1\r\ny = 2");
+  EXPECT_EQ(state.Scripts.Pre().Enabled(), 0);
   EXPECT_FALSE(runtime.scripts.PreScriptLoadError);
   EXPECT_EQ(editor.txtPreProcess.Text(), "x = (");
   EXPECT_EQ(editor.txt2.Text(), "x = 1\ny = 2");
   EXPECT_FALSE(editor.PadChanged);
   // The mark follows the switch after each of the two loads.
   EXPECT_EQ(marks, (std::vector<bool>{false, false}));
-  EXPECT_NE(state.ScriptErrorText.find(" PreScript Load Error at Line 1"), std::string::npos);
+  EXPECT_NE(state.Scripts.ErrorText().find(" PreScript Load Error at Line 1"), std::string::npos);
 }
 
 TEST_F(ScriptEditorTest, ARejectedTextWithoutAnEarlierScriptLeavesAnEmptyScript) {
-  state.PreScriptText.clear();
+  state.Scripts.Pre().SetText("");
   PreProcessScriptEditor& editor = OpenPre();
   EXPECT_EQ(editor.txt2.Text(), "");
   Click(editor.chkAccept);
@@ -283,7 +283,7 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
        ui::Icon::Exclamation, ui::Buttons::OK});
   Click(editor.cmdSave);
   EXPECT_EQ(runtime.scripts.PreScriptEngine.get(), engine);
-  EXPECT_EQ(state.PreScriptText, "x = 1\r\ny = 2");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "x = 1\r\ny = 2");
   EXPECT_TRUE(editor.PadChanged);
 }
 
@@ -302,7 +302,7 @@ TEST_F(ScriptEditorTest, HelpOpensTopic15OfTheProgramsHelpFile) {
   PostProcessScriptEditor& editor = OpenPost();
   Click(editor.cmdHekp);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
-  EXPECT_EQ(env.media.helpTopics[0].first, state.OfflineDir / "torve.hlp");
+  EXPECT_EQ(env.media.helpTopics[0].first, state.StartUp().OfflineDir / "torve.hlp");
   EXPECT_EQ(env.media.helpTopics[0].second, 15);
   EXPECT_EQ(editor.HelpContextID, 15);
 }
@@ -319,7 +319,7 @@ TEST_F(ScriptEditorTest, ThePostEditorSavesItsOwnFileAndEngineOnly) {
   Click(editor.cmdSave);
   EXPECT_EQ(textio::SplitLines(ScriptFileBytes(ScriptKind::Post)).at(0),
             "Status PostProcess = OFF");
-  EXPECT_EQ(state.PostScriptText, "w = 4");
+  EXPECT_EQ(state.Scripts.Post().Text(), "w = 4");
   EXPECT_EQ(runtime.scripts.PreScriptEngine.get(), preEngine);
   EXPECT_TRUE(forms::testing::SavePng(editor, ScreenshotFolder() / "script-postprocess.png"));
 }
@@ -337,7 +337,7 @@ TEST_F(ScriptEditorTest, ClosingWithEditsSavesFirstAndStaysOpenWhenNotAccepted) 
   ExpectQuestion(ScriptKind::Pre, ui::Answer::No);
   EXPECT_TRUE(CloseByUser(editor));
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(state.PreScriptText, "x = 1\r\ny = 2");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "x = 1\r\ny = 2");
 }
 
 TEST_F(ScriptEditorTest, ClosingWithEditsAndAcceptedSavesThem) {
@@ -347,7 +347,7 @@ TEST_F(ScriptEditorTest, ClosingWithEditsAndAcceptedSavesThem) {
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
   env.dialogs.ExpectMessageText(PreSavedText);
   EXPECT_TRUE(CloseByUser(editor));
-  EXPECT_EQ(state.PreScriptText, "y = 9");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "y = 9");
   EXPECT_EQ(closed, 1);
 }
 
@@ -392,7 +392,7 @@ TEST_F(ScriptEditorTest, ASaveFromInsideAHostCallReplacesTheEngineWhileItRuns) {
   // The new text was loaded during the run; the old run went on to its end.
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[5], 1);
-  EXPECT_EQ(state.PreScriptText, "Call SET_SCRIPTKOUNTER(4, 9, e)");
+  EXPECT_EQ(state.Scripts.Pre().Text(), "Call SET_SCRIPTKOUNTER(4, 9, e)");
   runtime.scripts.Memory.ScriptCounters[4] = 0;
   PreProcessStep(runtime, c());
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);

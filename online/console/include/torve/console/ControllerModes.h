@@ -19,7 +19,7 @@ inline constexpr int MinimumLinkPeriod = 5;
 // "OFF", "PREDICT" or "ON" padded to 8 characters: OFF while neither the start flag nor the
 // countdown is positive, else PREDICT with the predict flag 1 and ON without it.
 std::string ModeFromFlags(int startFlag, int countdown, int predictFlag);
-// Sets ControllerMode of entries 1..QueueCount from their flags.
+// Sets ControllerMode of entries 1..Queue.Count() from their flags.
 void UpdateControllerModes(online::OnlineState& state);
 // The mode of `entry` without its trailing blanks.
 std::string ModeOf(const online::OnlineState& state, int entry);

@@ -79,10 +79,13 @@ online::ControllerContext WritePlantInterface(
     const std::filesystem::path& onlineDir, const std::string& name, int linkPeriod,
     const std::string& linkProgram, const std::function<void(processlink::DcsTagConfig&)>& adjust) {
   online::OnlineState state;
-  state.OnlineDir = onlineDir;
-  state.QueueName[0] = state.QueueName[1] = common::FixedWidth(name, 8);
-  state.QueueIndex = 1;
-  state.QueueCount = 1;
+  {
+    auto values = state.StartUp();
+    values.OnlineDir = onlineDir;
+    state.TakeStartUp(values);
+  }
+  state.Queue.HoldEntries(name, {{.QueueName = common::FixedWidth(name, 8)}});
+  state.Queue.SelectEntry(1);
   state.LinkPeriod[1] = linkPeriod;
   state.Displayed = online::MakeContext(onlineDir, name, 1);
   online::ReadTagFile(state, state.Displayed);

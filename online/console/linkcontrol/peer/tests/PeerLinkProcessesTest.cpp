@@ -28,7 +28,7 @@ class PeerLinkProcessesTest : public console::testing::ConsoleFixture {
     EXPECT_TRUE(processlink::WriteInterfaceFile(S(), link));
     plant.Set("MASTER", 1.0);
   }
-  std::filesystem::path Folder() const { return program.state.OnlineDir / "PU01"; }
+  std::filesystem::path Folder() const { return program.state.StartUp().OnlineDir / "PU01"; }
   std::filesystem::path Program() const { return Folder() / "PEERPRG"; }
   // Chooses "Link&Status" and answers the question to switch the link on; `then` is the message
   // expected after it, if any.

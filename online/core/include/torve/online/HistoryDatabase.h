@@ -39,7 +39,7 @@ struct HistoryLayout {
 void SetupHistoryDatabase(OnlineState& state, int entry);
 
 // Adds to every running entry's database the records its run in this control pass owes
-// (HistoryRecordsDue, which the scheduler set and this takes back): one for a run, a second one
+// (History.OweRecords, which the scheduler called; this takes them): one for a run, a second one
 // before it, dated a period earlier with service factor 0, for a run that came a whole period or
 // more late because the program did not run meanwhile; none for an entry the pass did not run, but
 // the one a running entry the scheduler stopped in this pass is owed (its plant values were not

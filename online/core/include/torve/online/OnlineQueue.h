@@ -24,8 +24,8 @@ namespace torve::online {
 bool ReadOnlineQueue(OnlineState& state);
 
 // Sets up the history database of every entry with a start request (the history hook), then
-// replaces the queue file by the header, QueueName(0) and entries 1..QueueCount as held, names at
-// 8 characters. A failed write leaves the old file.
+// replaces the queue file by the header, QueueName(0) and entries 1..Queue.Count() as held, names
+// at 8 characters. A failed write leaves the old file.
 void WriteOnlineQueue(OnlineState& state);
 
 // Re-reads the queue and sets QueueIndex to the entry named QueueName(0) (trailing blanks

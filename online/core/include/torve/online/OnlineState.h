@@ -1,8 +1,21 @@
 #pragma once
 // The state the online program shares between its parts: the folders and start-up values, the
-// online queue with its per-entry arrays (entries 1..50, element 0 the current controller), the
+// online queue, the per-entry arrays (entries 1..50, element 0 the current controller), the
 // diagnostic texts, and the hooks through which the main window, the process link and the
 // history database reach in. Every online routine takes this one object.
+//
+// Parts with one owner are types of their own, which the other parts read through const calls
+// and change only through the owner's calls:
+//   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
+//          queue module (OnlineQueue.h).
+//   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
+//          owned by the scripts (online/scripting).
+//   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
+//          (StartUp.h) and read-only afterwards.
+//   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
+//          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
+//   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
+//          the reporting (Report.h, FileAccess.h); every part reports through its calls.
 
 #include <array>
 #include <chrono>
@@ -13,19 +26,19 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
+#include "torve/online/DiagnosticTexts.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/HistoryBookkeeping.h"
+#include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
+#include "torve/online/ScriptRunState.h"
+#include "torve/online/StartUpValues.h"
 
 namespace torve::online {
-
-inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
-
-// A per-entry array, indexed by queue entry 0..50.
-template <class T>
-using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
 // Outputs that did not reach the plant: where they were going (the link output file, the link
 // library, an OPC module, the link switch), why as the run's outcome knows it, and what the link
@@ -78,34 +91,22 @@ struct OnlineHooks {
 };
 
 struct OnlineState {
-  // Start-up.
-  std::filesystem::path OfflineDir;
-  std::filesystem::path OnlineDir;
-  int WarmBootFlag = 0;
-  int WarmBootDone = 0;
-  long PlatformId = 0;
+  // The start-up values, read-only once the start-up has set them (StartUpValues.h).
+  const StartUpValues& StartUp() const { return startUp_; }
+  void TakeStartUp(StartUpValues values) { startUp_ = std::move(values); }
+  // The warm boot's link start is over: none is pending and one was done.
+  void FinishWarmBoot() {
+    startUp_.WarmBootFlag = 0;
+    startUp_.WarmBootDone = 1;
+  }
   std::string DisplayFontName;
   std::string ExecName;
-  int PrintCopies = 1;
-  long HistoryLength = 50400;  // minutes of history kept (35 days)
   int TagUpgradeAsked = 0;
   int LinkProcessId = -1;
 
-  // The queue. QueueHeader keeps the first item of the file as it was read.
-  std::string QueueHeader = "0";
-  bool QueueHeaderQuoted = false;
-  FileVersionSlot QueueFileTime;
-  int QueueCount = 0;
-  int QueueIndex = -1;
-  PerEntry<std::string> QueueName{};
-  PerEntry<int> QueueStartFlag{};
-  PerEntry<int> QueueCountdown{};
-  PerEntry<int> QueuePredictFlag{};
-  PerEntry<int> QueuePeriod{};
+  // The online queue and its requests; the queue module owns it (QueueState.h).
+  QueueState Queue;
   int ExitConfirmed = 0;
-  // Set while the queue file last read was damaged: the entries held before stay, and the file
-  // is not written until a sound version of it has been read.
-  bool QueueRefused = false;
 
   // Per entry.
   PerEntry<int> LinkStatus{};
@@ -148,20 +149,8 @@ struct OnlineState {
   std::array<float, common::MaxCV + 1> LabModelValue{};
   std::string LabBiasError;
 
-  // The scripts' words: started and finished -1 once set, the error words a code 1..9.
-  int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
-  int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
-  int PreScriptEnabled = 0, PostScriptEnabled = 0;
-  std::string PreScriptText;
-  std::string PostScriptText;
-  // The last failed load or run of a script: date and time, the script, line, column and error;
-  // listed by the diagnostic list.
-  std::string ScriptErrorText;
-  // Forgets the run marks and error codes of both scripts (another controller's scripts come in).
-  void ClearScriptMarks() {
-    PreScriptStarted = PreScriptFinished = PreScriptError = 0;
-    PostScriptStarted = PostScriptFinished = PostScriptError = 0;
-  }
+  // The scripts' texts, switches and run marks; the scripts own them (ScriptRunState.h).
+  ScriptRunState Scripts;
 
   // The plant's miscellaneous history values, which the link keeps.
   std::array<float, 52> MiscTagValues{};
@@ -191,14 +180,9 @@ struct OnlineState {
   // The line break of messages: characters 10 and 13 until the About box makes it 13 and 10.
   std::string CrLf = "\n\r";
 
-  // Diagnostics.
-  int OpenFailed = 0;
-  std::string OutFileWaitText;
-  std::string FileEofText;
-  std::string AlarmMessage;
-  // The last failure that ended a cycle pass early, with its date and time; the debug list shows
-  // it.
-  std::string CycleErrorText;
+  // The diagnostic texts and the banner's alarm line; the reporting owns them
+  // (DiagnosticTexts.h).
+  DiagnosticTexts Diagnostics;
   // Why a queue entry, the queue or a controller's file is not served, by subject; each is shown
   // once in the banner and listed by the debug list while it holds (ServiceNotes.h).
   std::map<std::string, std::string> ServiceNotes;
@@ -220,26 +204,17 @@ struct OnlineState {
   std::optional<std::chrono::steady_clock::time_point> LinkCycleStart;
   bool LookAgainArmed = false;
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
-  // The history records each queue entry's run in this control pass owes, set by the scheduler
-  // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
-  // run period or more after its due time (the first record stands for the period without a run),
-  // 0 for an entry the pass did not run.
-  PerEntry<int> HistoryRecordsDue{};
-  // The controllers whose history database could not be checked (held elsewhere, not to be
-  // opened for now): the update checks it again before it writes.
-  std::set<std::string> HistoryCheckPending;
-  // Why the last set-up of a controller's history database made none, by controller name, until
-  // a set-up makes or finds one: the update says it while the database is missing.
-  std::map<std::string, std::string> HistoryNotMade;
-  // By controller name, its history database file as the last check against the layout or the
-  // last write left it: a file of another number, size or time is checked again before a record
-  // goes into it.
-  std::map<std::string, FileVersion> HistoryFileChecked;
+  // The history database's bookkeeping; the history update and set-up own it
+  // (HistoryBookkeeping.h).
+  HistoryBookkeeping History;
 
   // Set once the program has been asked to end; every routine then returns at once.
   bool Ended = false;
 
   OnlineHooks Hooks;
+
+ private:
+  StartUpValues startUp_;
 };
 
 }  // namespace torve::online

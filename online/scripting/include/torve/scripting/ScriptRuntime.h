@@ -47,9 +47,10 @@ class ScriptRuntime {
   // Makes `context` the calls' controller until the returned scope ends.
   class RunScope;
 
-  // The text, switch and engine of one script.
-  std::string& Text(ScriptKind kind);
-  int& Enabled(ScriptKind kind);
+  // The text, switch and run marks of one script, its load error and engine.
+  online::ScriptSlot& Slot(ScriptKind kind);
+  const std::string& Text(ScriptKind kind) { return Slot(kind).Text(); }
+  int Enabled(ScriptKind kind) { return Slot(kind).Enabled(); }
   bool& LoadError(ScriptKind kind);
   std::unique_ptr<script::Engine>& EngineOf(ScriptKind kind);
 
