@@ -25,7 +25,7 @@ int OnlineMainWindow::EntryForModeChange() {
   online::FindOnlineController(state);
   const int q = state.Queue.Index();
   if (state.Ended || q < 1) return 0;
-  if (state.LinkStatus[q] == 1) {
+  if (state.LinkInput.Status(q) == 1) {
     Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
     return 0;
   }
@@ -91,7 +91,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   int& busy = state.DialogFlags.DialogBusy;
   busy = -1;
   const bool linkLibrary = LinkProgramKey() == LinkLibraryName;
-  if (operatorExit && !linkLibrary && state.LinkStatus[q] == 1 &&
+  if (operatorExit && !linkLibrary && state.LinkInput.Status(q) == 1 &&
       ui::MsgBox(forms::Env().Dialogs(), StopWarningText, ui::Buttons::OKCancel,
                  ui::Icon::Exclamation, online::OnlineTitle) == ui::Answer::Cancel) {
     busy = 0;
@@ -121,8 +121,8 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   // The exit was declined: the controllers are served again, and a link library whose
   // communication was stopped shows as off, so that nothing reads its frozen values.
   if (linkLibrary) {
-    state.LinkSwitch[q] = "OFF";
-    state.LinkStatus[q] = 0;
+    state.LinkControl.TurnOff(q);
+    state.LinkInput.ClearStatus(q);
   }
   linkDisplayTimer.SetEnabled(true);
   controlTimer.SetEnabled(true);

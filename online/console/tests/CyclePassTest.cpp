@@ -135,7 +135,7 @@ class RealLibraryTest : public CycleFixture {
     }
     Queue("FO11", {"\"FO11\",1,0,0,60"});
     Display("FO11");
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
   }
 };
 
@@ -275,7 +275,10 @@ class PlantValueTest : public DisplayPassTest,
 TEST_P(PlantValueTest, BringsTheLabBiasOrTheLinkValuesIn) {
   const PlantValueCase& c = GetParam();
   plant.labOption = c.labOption;
-  state.LinkSwitch[1] = c.linkSwitch;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   state.Displayed.Process.Cv[1].CvProcessValue = 7.0f;
   plant.onRead = [&] { state.CvDcsValue[1] = 42.0f; };
   state.LabBias[1] = 3.0f;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModeButtonsTest, ModeButtonsAreRefusedWhileTheLinkReads) {
   StartPU01();
-  S().LinkStatus[2] = 1;
+  S().LinkInput.NoteInputTaken(2);
   for (forms::CommandButton* button : {&W().cmdControl, &W().cmdPredict}) {
     env.dialogs.ExpectMessage(
         {online::OnlineTitle, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK});
@@ -140,13 +140,13 @@ TEST_F(StopButtonTest, DeclinedExitLeavesTheStopRequestAndResumesBothCycles) {
 TEST_F(StopButtonTest, DeclinedExitSwitchesAStoppedLinkLibraryOff) {
   link.program = "TORVELNK";
   StartPU01();
-  S().LinkSwitch[2] = "ON";
-  S().LinkStatus[2] = 1;
+  S().LinkControl.TurnOn(2);
+  S().LinkInput.NoteInputTaken(2);
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   Click(W().cmdStop);
   EXPECT_EQ(link.stops, 1);
-  EXPECT_EQ(S().LinkSwitch[2], "OFF");
-  EXPECT_EQ(S().LinkStatus[2], 0);
+  EXPECT_EQ(S().LinkControl.Switch(2), "OFF");
+  EXPECT_EQ(S().LinkInput.Status(2), 0);
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
 
@@ -161,7 +161,7 @@ TEST_F(StopButtonTest, StopOnAnOffControllerOnlyAsks) {
 TEST_F(StopButtonTest, AnActiveOpcLinkWarnsAndCancelStopsNothing) {
   StartPU01();
   SetFlags("0,40,0,60");
-  S().LinkStatus[2] = 1;
+  S().LinkInput.NoteInputTaken(2);
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, StopWarningText, ui::Icon::Exclamation, ui::Buttons::OKCancel},
       ui::Answer::Cancel);

@@ -63,13 +63,13 @@ std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerCon
   const int entry = state.Queue.Index();
   state.ServiceFactor[entry] =
       Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
-  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
+  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkControl.Switch(entry))) {
     if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
   if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
-  state.LastLinkSwitch[entry] = state.LinkSwitch[entry];
+  state.LastLinkSwitch[entry] = state.LinkControl.Switch(entry);
   return failure;
 }
 

@@ -40,9 +40,9 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 
 void SetStartState(OnlineState& state) {
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    state.LinkStatus[i] = 0;
-    state.LinkFileTime[i].reset();
-    state.LinkSwitch[i] = "OFF";
+    state.LinkInput.ClearStatus(i);
+    state.LinkInput.ForgetFileTime(i);
+    state.LinkControl.TurnOff(i);
     state.LastLinkSwitch[i] = "OFF";
     state.LinkPeriod[i] = StartLinkPeriod;
   }

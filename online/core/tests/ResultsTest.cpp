@@ -36,7 +36,7 @@ class ResultsTest : public ControllerFixture {
  protected:
   ResultsTest() {
     state.Hooks.Link = &link;
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
     state.LastLinkSwitch[1] = "OFF";
     context.Process.Mv[1].MvSetpointInitial = 40;
     context.Process.Mv[2].MvSetpointInitial = 41;
@@ -374,7 +374,7 @@ TEST_F(ResultsTest, NoScriptRunsWithoutAScriptText) {
 TEST_F(ResultsTest, ALinkSwitchedOffGetsOneMoreWrite) {
   PutResults(GoodLog, Solution, Output);
   Read();
-  state.LinkSwitch[1] = "OFF";
+  state.LinkControl.TurnOff(1);
   PutFile(".tvo", WithHeader({"1 1 1", "2 2 2", "3 3 3", "4 4 4 "}));
   Read();
   PutFile(".tvo", Output);

@@ -137,7 +137,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"3", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
                                                     "\"PU01    \",0,0,1,5"}));
   for (int i : {1, 2}) {
-    EXPECT_EQ(s.LinkSwitch[i], "OFF");
+    EXPECT_EQ(s.LinkControl.Switch(i), "OFF");
     EXPECT_EQ(s.LastLinkSwitch[i], "OFF");
     EXPECT_EQ(s.LinkPeriod[i], 20);
   }

@@ -527,7 +527,7 @@ void AdaptOldestShape(const common::TagTable& tags, DcsTagConfig& config) {
 }  // namespace
 
 bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
-  const std::size_t refusedBefore = RefusalsSaid();
+  const std::size_t refusedBefore = state.Diagnostics.RefusalsSaid();
   ResetForRead(link.Config, LinkPeriodOf(state));
   const std::filesystem::path path = ControllerFile(state, ".tvf");
   if (path.empty()) return false;
@@ -551,10 +551,11 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
     ReadInterfaceFile563(state, link);
     link.Config.WatchdogOption = "ONE ";
     // The older readers open the file again: one that could not be opened was not read.
-    return state.Diagnostics.OpenFailed() != -1 && RefusalsSaid() == refusedBefore;
+    return state.Diagnostics.OpenFailed() != -1 &&
+           state.Diagnostics.RefusalsSaid() == refusedBefore;
   }
   ReadBody(reader, *lines, state, link, Layout::V565);
-  return RefusalsSaid() == refusedBefore;
+  return state.Diagnostics.RefusalsSaid() == refusedBefore;
 }
 
 bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std::string& setting) {

@@ -50,7 +50,7 @@ std::string LineOf(const OutputSlot& slot) {
 std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link,
                                const PlantMessage& message) {
   const int entry = state.Queue.Index();
-  const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
+  const bool on = state.LinkControl.IsOn(entry);
   const online::ControllerContext& ctx = state.Displayed;
   std::vector<std::string> lines{
       textio::QuotedText(state.Queue.Name(0), common::ControllerNameWidth),

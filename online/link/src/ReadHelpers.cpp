@@ -14,21 +14,9 @@
 
 namespace torve::processlink {
 
-namespace {
-
-// The interface file is read on the online program's one thread; a count per thread keeps the
-// reads of parallel tests apart.
-thread_local std::size_t refusalsSaid = 0;
-
-}  // namespace
-
 void SayRefusal(online::OnlineState& state, const std::string& text, ui::Icon icon) {
-  ++refusalsSaid;
+  state.Diagnostics.NoteRefusalSaid();
   online::Report(state, text, icon);
-}
-
-std::size_t RefusalsSaid() {
-  return refusalsSaid;
 }
 
 bool IsNumberNotWhole(std::string_view text) {

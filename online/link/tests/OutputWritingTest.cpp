@@ -155,7 +155,10 @@ class ShortWriteTest : public OutputTest, public ::testing::WithParamInterface<S
 TEST_P(ShortWriteTest, SendsOnlyWhatThePathAllows) {
   const ShortWriteCase& c = GetParam();
   Use(c.transport);
-  state.LinkSwitch[1] = c.linkSwitch;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   link.StandbyFlag = c.standby;
   WriteOutputs(state, link, c.status);
   EXPECT_EQ(library.singleWrites, c.libraryWrites);
@@ -576,7 +579,7 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
   state.RunCalledAt[1] = env.clock.Monotonic();
   switch (c.why) {
     case Nowhere::LinkOff:
-      state.LinkSwitch[1] = "OFF";
+      state.LinkControl.TurnOff(1);
       break;
     case Nowhere::Standby:
       link.StandbyFlag = 1;
@@ -639,7 +642,7 @@ TEST_F(OutputTest, ALinkSwitchedOffInPredictKeepsNothingBack) {
     line.QueuePredictFlag = 1;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkSwitch[1] = "OFF";
+  state.LinkControl.TurnOff(1);
   EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
 }
 

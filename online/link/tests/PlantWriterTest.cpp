@@ -148,9 +148,9 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
     for (;;) {
       env.clock.Hold(std::chrono::duration_cast<milliseconds>(base + at - env.clock.Now()));
       WriteUntil(at);
-      state.LinkStatus[1] = 0;
+      state.LinkInput.ClearStatus(1);
       Read_DDEFile(state, link);
-      if (state.LinkStatus[1] == 1) {
+      if (state.LinkInput.Status(1) == 1) {
         const int version = TakenVersion();
         if (version == 0 || version > written)
           faults.push_back("took values of no version written whole at " +

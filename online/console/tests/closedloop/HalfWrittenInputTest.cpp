@@ -42,7 +42,7 @@ class HalfWrittenInputTest : public ShellPlantFixture {
       const double started = Now();
       inner(w);
       if (!halving) return;
-      linked.push_back(S().LinkStatus[1]);
+      linked.push_back(S().LinkInput.Status(1));
       lengths.push_back(Now() - started);
     };
   }

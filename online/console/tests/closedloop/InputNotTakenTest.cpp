@@ -42,7 +42,7 @@ class InputNotTakenTest : public ShellPlantFixture,
     pass = [this, inner = pass](OnlineMainWindow& w) {
       if (spoiling) Spoil();
       inner(w);
-      if (spoiling && S().LinkStatus[1] != 1 && !firstNotTaken) firstNotTaken = Now();
+      if (spoiling && S().LinkInput.Status(1) != 1 && !firstNotTaken) firstNotTaken = Now();
     };
     auto& control = parts->hooks.ControlPass;
     control = [this, inner = control](OnlineMainWindow& w) {

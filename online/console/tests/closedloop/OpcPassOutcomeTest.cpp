@@ -169,7 +169,7 @@ TEST_F(OpcPassOutcomeTest, AnItemWhoseSourceTimeWentBackIsThatItemsFaultAlone) {
   ASSERT_TRUE(server->SetValue(secondTag, flowing));
   Run(3 * OutcomePeriod);
 
-  EXPECT_EQ(S().LinkStatus[1], 1);
+  EXPECT_EQ(S().LinkInput.Status(1), 1);
   EXPECT_TRUE(link.LinkValueBad[first]);
   EXPECT_EQ(link.LinkValues[first], kept);
   EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");

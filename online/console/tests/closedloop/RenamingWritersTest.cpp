@@ -58,9 +58,9 @@ class RenamingWritersTest
       inner(w);
       if (lookAgain) ++looksAgain;
       // A look again that takes nothing reads the input only: it writes no controller file.
-      if (lookAgain && S().LinkStatus[1] != 1 && FileNumber(File(".tv4")) != processData)
+      if (lookAgain && S().LinkInput.Status(1) != 1 && FileNumber(File(".tv4")) != processData)
         looksAgainWriting.push_back(Now());
-      if (!writing || S().LinkStatus[1] != 1) return;
+      if (!writing || S().LinkInput.Status(1) != 1) return;
       takes.push_back(Now());
       if (!IsWholeCopy(Taken())) mixes.push_back(Now());
     };

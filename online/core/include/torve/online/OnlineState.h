@@ -15,7 +15,15 @@
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
 //          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
-//          the reporting (Report.h, FileAccess.h); every part reports through its calls.
+//          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
+//          reader learns from its count of refusals whether it took its file whole.
+//   LinkControl  each entry's link switch and the link program's process id
+//          (LinkControlState.h), owned by the link control (online/console/linkcontrol), which
+//          turns a link on once its start has settled; the other parts that stop a link turn it
+//          off and let its program go through its calls.
+//   LinkInput  whether each entry's last read took a whole input from the plant, and the
+//          version of the input read (LinkInputState.h), owned by the link's read pass
+//          (online/link); the start-up and a declined exit clear it through its calls.
 
 #include <array>
 #include <chrono>
@@ -33,6 +41,8 @@
 #include "torve/online/DiagnosticTexts.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
+#include "torve/online/LinkControlState.h"
+#include "torve/online/LinkInputState.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/ScriptRunState.h"
@@ -98,16 +108,18 @@ struct OnlineState {
   std::string DisplayFontName;
   std::string ExecName;
   int TagUpgradeAsked = 0;
-  int LinkProcessId = -1;
 
   // The online queue and its requests; the queue module owns it (QueueState.h).
   QueueState Queue;
+  // Each entry's link switch and the link program's process; the link control owns them
+  // (LinkControlState.h).
+  LinkControlState LinkControl;
+  // What the link's read pass last found of each entry's input; the read pass owns it
+  // (LinkInputState.h).
+  LinkInputState LinkInput;
   int ExitConfirmed = 0;
 
   // Per entry.
-  PerEntry<int> LinkStatus{};
-  PerEntry<FileVersionSlot> LinkFileTime{};
-  PerEntry<std::string> LinkSwitch{};
   PerEntry<std::string> LastLinkSwitch{};
   PerEntry<int> LinkPeriod{};
   PerEntry<int> SolverStatus{};

@@ -121,7 +121,11 @@ class OpcClientModule : public OpcModule {
   void AddGroup(const std::string& group, const std::string& topic);
   // Replaces the lost connection by a new one to the same server; -1 when none was made.
   void ConnectAgain();
-  std::int32_t UpdateRateMs();
+  // A link period longer than the run frequency is lowered to it: the group is not updated more
+  // slowly than the controller runs. Done when the group is added.
+  void LowerLinkPeriodToRunFrequency();
+  // The group's update rate: the displayed entry's link period in ms; 0 without one.
+  std::int32_t UpdateRateMs() const;
   // Adds the items of `names` at `indexes` of the handle table (0: no room, the item is refused),
   // in as few calls to the server as it allows.
   std::vector<long> AddItemsAt(std::span<const int> indexes, std::span<const std::string> names);
