@@ -408,7 +408,7 @@ class MovesGoingNowhereTest : public CycleFixture,
     }
     Queue("PU01", {"\"PU01\",1,0,0,5", "\"PU02\",1,0,0,5"});
     Display("PU01");
-    state.ControllerMode[1] = "ON";
+    state.RunSettings.ShowMode(1, "ON");
     online::SetupHistoryDatabase(state, 1);
     online::SetupHistoryDatabase(state, 2);
     link.Config.LinkProgram = "PLANTLNK";

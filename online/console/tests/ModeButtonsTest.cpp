@@ -188,21 +188,21 @@ TEST_F(RunFrequencyBoxTest, RefusesValuesOutOfRange) {
                                ui::Icon::Exclamation, ui::Buttons::OK});
     Enter(text);
     EXPECT_EQ(W().runFrequencyBox.Text(), "60") << text;
-    EXPECT_EQ(S().RunFrequency, 60);
+    EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
   }
 }
 
 TEST_F(RunFrequencyBoxTest, TheSameValueAsksNothing) {
   StartPU01();
   Enter("60");
-  EXPECT_EQ(S().RunFrequency, 60);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
 }
 
 TEST_F(RunFrequencyBoxTest, NoKeepsThePeriod) {
   StartPU01();
   env.dialogs.ExpectMessageText(FrequencyQuestionText, ui::Answer::No);
   Enter("240");
-  EXPECT_EQ(S().RunFrequency, 60);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
   EXPECT_EQ(W().runFrequencyBox.Text(), "60");
   EXPECT_EQ(QueueFlags(2), "0,0,1,60");
 }
@@ -215,7 +215,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
       {online::OnlineTitle, FrequencyQuestionText, ui::Icon::Question, ui::Buttons::YesNo},
       ui::Answer::Yes);
   Enter("240");
-  EXPECT_EQ(S().RunFrequency, 240);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 240);
   EXPECT_EQ(W().runFrequencyBox.Text(), "240");
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
@@ -250,7 +250,7 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
   EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
   EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
-  EXPECT_EQ(S().RunFrequency, 30);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 30);
   EXPECT_EQ(W().runFrequencyBox.Text(), "30");
   // 60 / 30 x 90.
   EXPECT_EQ(S().Displayed.ModelHorizon, 180);

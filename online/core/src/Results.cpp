@@ -50,7 +50,7 @@ bool IsOn(const std::string& linkSwitch) {
 // The service factor of the displayed controller's MVs and mode.
 float MvFactor(const OnlineState& state, const ControllerContext& context) {
   return ServiceFactorOf(context.Process, context.Tags.NumMV,
-                         state.ControllerMode[state.Queue.Index()]);
+                         state.RunSettings.Mode(state.Queue.Index()));
 }
 
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
@@ -305,7 +305,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
         if (lines->empty()) {
           Report(state, EmptySolutionText, ui::Icon::Stop);
           StopController(1);
-          state.ControllerMode[q] = "OFF";
+          state.RunSettings.ShowOff(q);
           return KeptBack(libraryStatus, solution, EmptyFileCause);
         }
         ReadPredictions(state, context, *lines);

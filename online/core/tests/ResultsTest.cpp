@@ -296,7 +296,7 @@ TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
     context.Process.Mv[j].MvQuality = "GOOD";
     context.Process.Mv[j].MvMode = "COMP";
   }
-  state.ControllerMode[1] = "ON";
+  state.RunSettings.ShowMode(1, "ON");
   PutResults(GoodLog, Solution, Output);
   state.MovesDue[1] = true;
   Read();
@@ -314,9 +314,9 @@ TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {
   PutResults(GoodLog, {}, Output);
   env.dialogs.ExpectMessage({OnlineTitle, EmptySolutionText, ui::Icon::Stop, ui::Buttons::OK});
-  state.ControllerMode[1] = "PREDICT";
+  state.RunSettings.ShowMode(1, "PREDICT");
   Read();
-  EXPECT_EQ(state.ControllerMode[1], "OFF");
+  EXPECT_EQ(state.RunSettings.Mode(1), "OFF");
   EXPECT_TRUE(link.statuses.empty());
 }
 

@@ -41,8 +41,8 @@ bool IsNumberNotWhole(std::string_view text);
 // Whether the text is a whole number beyond a 16-bit code's range (-32768 to 32767).
 bool IsWholeNumberNotCode(std::string_view text);
 
-// The fields every reader resets before it reads.
-void ResetForRead(DcsTagConfig& config, int& linkPeriod);
+// The fields every reader resets before it reads, and the current controller's link period.
+void ResetForRead(online::OnlineState& state, DcsTagConfig& config);
 
 // The six switch tags of the header in their order in the file, each with its name.
 std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config);

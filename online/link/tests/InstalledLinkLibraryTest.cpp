@@ -67,7 +67,7 @@ TEST_F(InstalledLinkLibraryTest, AReadWithoutRunningCommunicationsMovesNothingAn
   EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 5.0f);
   EXPECT_EQ(state.Queue.StartFlag(1), 0);
-  state.ControllerMode[1] = "ON";
+  state.RunSettings.ShowMode(1, "ON");
   WriteOutputs(state, link, 0);
   EXPECT_EQ(link.LinkWriteValues.size(), static_cast<std::size_t>(link.RegisteredWriteCount + 2));
 }

@@ -156,7 +156,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
           faults.push_back("took values of no version written whole at " +
                            std::to_string(at.count()) + " ms");
         // At most one pass old: written no earlier than a link period before the look.
-        const milliseconds periodMs = std::chrono::seconds(state.LinkPeriod[1]);
+        const milliseconds periodMs = std::chrono::seconds(state.LinkControl.Period(1));
         if (WrittenAt(version) < at - periodMs)
           faults.push_back("took version " + std::to_string(version) + " at " +
                            std::to_string(at.count()) + " ms");
@@ -174,7 +174,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
     if (pass == 0 && taken) {
       EXPECT_LE(at - scheduled, LookAgainAfter);
     }
-    at = scheduled + std::chrono::seconds(state.LinkPeriod[1]);
+    at = scheduled + std::chrono::seconds(state.LinkControl.Period(1));
   }
   EXPECT_THAT(faults, ::testing::IsEmpty());
   if (c.takenEveryPass) {

@@ -139,7 +139,7 @@ void OperatorGrids::ShowLinkState() {
   w_.linkStateLabel.SetCaption(link.caption);
   w_.linkStateLabel.SetBackColor(link.trouble ? LinkTrouble : w_.statusFrame.BackColor());
   linkPeriodLabel.SetCaption(LinkPeriodPrefix +
-                             textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
+                             textio::FormatNumber(state.LinkControl.Period(entry), PercentPattern) +
                              LinkPeriodSuffix);
 }
 

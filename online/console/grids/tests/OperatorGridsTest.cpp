@@ -109,7 +109,7 @@ TEST_F(GridsTest, LaysOutWidthsHeadersAndRowsForTheController) {
 
 TEST_F(GridsTest, ExecLabelShowsTheExecutingController) {
   Load();
-  S().ExecName = "CRUDE   ";
+  S().Running.Begin("CRUDE   ");
   W().InitGrids();
   EXPECT_EQ(W().execLabel.Caption(), "Exec: CRUDE   ");
 }
@@ -304,7 +304,7 @@ TEST_F(GridsTest, GreysTheCellsThatDoNotApply) {
 
 TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   Load();
-  S().LinkPeriod[1] = 20;
+  S().LinkControl.ChoosePeriod(1, 20);
   S().LinkControl.TurnOn(1);
   S().LinkInput.ClearStatus(1);
   W().UpdateDisplay();
@@ -684,7 +684,7 @@ TEST_F(GridsTest, SavesPicturesOfTheGrids) {
   C().Process.Cv[2].CvProcessValue = 44;
   C().Process.Mv[1].MvSetpointInitial = 3.25f;
   S().ServiceFactor[1] = 98;
-  S().LinkPeriod[1] = 20;
+  S().LinkControl.ChoosePeriod(1, 20);
   S().LinkControl.TurnOn(1);
   S().LinkInput.NoteInputTaken(1);
   W().UpdateDisplay();

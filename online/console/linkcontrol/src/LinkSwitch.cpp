@@ -71,7 +71,7 @@ void ProcessLinkControl::StartLink() {
       const std::string question =
           "Link Status = " + state_.LinkControl.Switch(entry) + ";" + " Turn Link " +
           (switchOn ? "ON" : "OFF") + br + " Link ON/OFF Change May Take Upto " +
-          textio::FormatNumber(state_.LinkPeriod[entry], "#0") + " Seconds";
+          textio::FormatNumber(state_.LinkControl.Period(entry), "#0") + " Seconds";
       yes = ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
                        online::OnlineTitle) == ui::Answer::Yes;
     }
@@ -316,13 +316,14 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     busy = 0;
     return;
   }
-  w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunFrequency);
+  w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunSettings.RunFrequency());
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
-  const std::string prompt =
-      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.Queue.Name(0), 8) +
-      br + " - Present Frequency Is " + textio::FormatNumber(state_.LinkPeriod[entry], "##0") + br +
-      " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
-      textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";
+  const std::string prompt = "Enter Link Input Frequency in Seconds For " +
+                             common::FixedWidth(state_.Queue.Name(0), 8) + br +
+                             " - Present Frequency Is " +
+                             textio::FormatNumber(state_.LinkControl.Period(entry), "##0") + br +
+                             " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
+                             textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";
   int period = 0;
   for (;;) {
     const std::optional<std::string> answer =
@@ -341,12 +342,12 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     busy = 0;
     return;
   }
-  state_.LinkPeriod[entry] = period;
+  state_.LinkControl.ChoosePeriod(entry, period);
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;
   link_.Library->SetFrequency(period);
-  w.linkDisplayTimer.SetInterval(state_.LinkPeriod[entry] * 1000);
+  w.linkDisplayTimer.SetInterval(state_.LinkControl.Period(entry) * 1000);
   busy = 0;
 }
 

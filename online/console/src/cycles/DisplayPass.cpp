@@ -153,7 +153,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.DebugList();
 
   const int q = state.Queue.Index();
-  const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
+  const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkControl.Period(q) : 0;
   const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
   // The next regular pass comes a link period after this one began, or after the regular pass
   // whose look began the looks again.

@@ -45,7 +45,7 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRun
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_FALSE(library.calls.empty());
 
   const std::filesystem::path tuning = TuningFile();
@@ -84,7 +84,7 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileOfAnotherControllerTheHeldBackRunsSaid
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_FALSE(library.calls.empty());
 
   const std::filesystem::path tuning = TuningFile();

@@ -149,7 +149,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     plant->Set("MASTER", 1);
     EXPECT_TRUE(RunUntilValuesFlow(killed, std::chrono::seconds(60)));
     Run(LinkPeriod + W().SchedulerTick + 1);
-    EXPECT_NE(common::TrimRight(S().ControllerMode[1]), "OFF");  // started again
+    EXPECT_NE(common::TrimRight(S().RunSettings.Mode(1)), "OFF");  // started again
     EXPECT_LT(longestPass, std::chrono::seconds(2));
     EXPECT_TRUE(env.dialogs.Shown().empty());
   }

@@ -82,7 +82,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
 // one, whose moves the server took at once, with control.
 TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) {
   Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::vector<double> before = FactorsRecordedFrom(env.clock.Now() - 30s);
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(before.back(), 100.0);

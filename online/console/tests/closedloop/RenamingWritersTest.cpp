@@ -198,7 +198,7 @@ TEST_P(RenamingWritersTest, OnlyWholeCopiesAreTakenEveryLinkPeriod) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const double from = Now();
   StartWriting();
   Run(3 * 60);
@@ -213,7 +213,7 @@ TEST_P(RenamingWritersTest, OnlyWholeCopiesAreTakenEveryLinkPeriod) {
   ASSERT_FALSE(takes.empty());
   EXPECT_LE(takes.front() - from, LinkPeriod + 1);
   for (std::size_t k = 1; k < takes.size(); ++k) EXPECT_LE(takes[k] - takes[k - 1], LinkPeriod + 1);
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RenamingWritersTest,

@@ -208,8 +208,7 @@ void OpcClientModule::ConnectAgain() {
 void OpcClientModule::LowerLinkPeriodToRunFrequency() {
   const int entry = state_.Queue.Index();
   if (entry < 0 || entry > online::MaxQueueEntries) return;
-  int& period = state_.LinkPeriod[entry];
-  if (period > 0 && period > state_.RunFrequency) period = state_.RunFrequency;
+  state_.LinkControl.LowerPeriodTo(entry, state_.RunSettings.RunFrequency());
 }
 
 std::int32_t OpcClientModule::UpdateRateMs() const {
@@ -219,7 +218,7 @@ std::int32_t OpcClientModule::UpdateRateMs() const {
 
 int OpcClientModule::LinkPeriod() const {
   const int entry = state_.Queue.Index();
-  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
+  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkControl.Period(entry) : 0;
 }
 
 void OpcClientModule::Fail(const std::string& text) {

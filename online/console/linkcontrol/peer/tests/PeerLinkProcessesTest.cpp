@@ -36,7 +36,7 @@ class PeerLinkProcessesTest : public console::testing::ConsoleFixture {
     env.dialogs.ExpectMessage(
         {online::OnlineTitle,
          "Link Status = OFF; Turn Link ON" + S().CrLf + " Link ON/OFF Change May Take Upto " +
-             std::to_string(S().LinkPeriod[1]) + " Seconds",
+             std::to_string(S().LinkControl.Period(1)) + " Seconds",
          ui::Icon::Question, ui::Buttons::YesNo},
         ui::Answer::Yes);
     if (then) env.dialogs.ExpectMessage(*then);

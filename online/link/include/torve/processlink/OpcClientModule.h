@@ -64,7 +64,8 @@ class OpcClientModule : public OpcModule {
   // module, so it is asked for at each use.
   using WindowSource = std::function<OpcLinkWindow&()>;
 
-  // The state gives LinkPeriod(QueueIndex) and RunFrequency for the group's update rate.
+  // The state gives the displayed entry's link period and the run frequency for the group's
+  // update rate.
   OpcClientModule(const OpcModuleTraits& traits, link::OpcClient& client,
                   online::OnlineState& state, WindowSource window);
   // Waits for the call in flight, a connection being made again in the background among them.
