@@ -178,7 +178,7 @@ history::HistoryWindows& ScreensFixture::OnlineHistory() {
   online::ReadResults(state, state.Displayed, code);
   EXPECT_EQ(code, 0);
   state.Displayed.ModelHorizon = 30;
-  state.RunFrequency = 60;
+  state.RunSettings.ChooseRunFrequency(60);
   historyMain_ = std::make_unique<forms::Form>("OnlineMainWindow");
   history_ = std::make_unique<history::HistoryWindows>(state, *historyMain_);
   return *history_;

@@ -18,8 +18,9 @@ namespace {
 
 // The entry's mode as its queue line now stands.
 void ShowMode(online::OnlineState& state, int entry) {
-  state.ControllerMode[entry] = ModeFromFlags(
-      state.Queue.StartFlag(entry), state.Queue.Countdown(entry), state.Queue.PredictFlag(entry));
+  state.RunSettings.ShowMode(
+      entry, ModeFromFlags(state.Queue.StartFlag(entry), state.Queue.Countdown(entry),
+                           state.Queue.PredictFlag(entry)));
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ void UpdateControllerModes(online::OnlineState& state) {
 }
 
 std::string ModeOf(const online::OnlineState& state, int entry) {
-  return common::TrimRight(state.ControllerMode[entry]);
+  return common::TrimRight(state.RunSettings.Mode(entry));
 }
 
 void RequestPredictStart(online::OnlineState& state, int entry) {

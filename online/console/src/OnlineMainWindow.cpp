@@ -110,14 +110,14 @@ void OnlineMainWindow::WriteQueue() {
 
 void OnlineMainWindow::ShowMode() {
   modeLabel.SetCaption(std::string(ModePrefix) +
-                       common::FixedWidth(state.ControllerMode[state.Queue.Index()], ModeWidth));
+                       common::FixedWidth(state.RunSettings.Mode(state.Queue.Index()), ModeWidth));
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {
   online::ReadModelFile(state, state.Displayed);
   if (state.Ended) return;
   state.Displayed.ModelHorizon =
-      online::ModelHorizonInRunSteps(state.Displayed.Model, state.RunFrequency);
+      online::ModelHorizonInRunSteps(state.Displayed.Model, state.RunSettings.RunFrequency());
 }
 
 void OnlineMainWindow::CloseSplash() {
@@ -143,7 +143,7 @@ void OnlineMainWindow::Form_Load() {
   if (hooks.Link != nullptr) hooks.Link->StartFromProcessValues();
   ReadModelInRunSteps();
   if (state.Ended) return;
-  SuggestedLinkPeriod = SuggestedLinkPeriodFor(state.RunFrequency);
+  SuggestedLinkPeriod = SuggestedLinkPeriodFor(state.RunSettings.RunFrequency());
   online::ReadTuningFile(state, state.Displayed);
   Wait(0.1f);
 
@@ -177,7 +177,7 @@ void OnlineMainWindow::Form_Load() {
     }
   }
 
-  runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
   linkDisplayTimer.SetInterval(std::min(linkDisplayTimer.Interval(), SuggestedLinkPeriod * 1000));
 
   LoadScripts();

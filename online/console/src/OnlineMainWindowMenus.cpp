@@ -186,7 +186,7 @@ void OnlineMainWindow::mnuErrorFind_Click() {
       throw std::out_of_range("the controller is not in the queue");
     }
     problems = FindLimitErrors({state.Displayed.Tags, state.Displayed.Tuning,
-                                state.Displayed.Process, state.ControllerMode[q], state.CrLf});
+                                state.Displayed.Process, state.RunSettings.Mode(q), state.CrLf});
   } catch (const std::exception& error) {
     Ask(state.DialogFlags.DialogBusy, ErrorFindFailurePrefix + std::string(error.what()),
         ui::Icon::Information, ui::Buttons::OK);

@@ -1,6 +1,5 @@
 // The mode buttons, the controller list and the run-frequency box of the main window.
 
-#include <algorithm>
 #include <optional>
 
 #include "torve/common/Text.h"
@@ -25,7 +24,7 @@ int OnlineMainWindow::EntryForModeChange() {
   online::FindOnlineController(state);
   const int q = state.Queue.Index();
   if (state.Ended || q < 1) return 0;
-  if (state.LinkStatus[q] == 1) {
+  if (state.LinkInput.Status(q) == 1) {
     Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
     return 0;
   }
@@ -91,7 +90,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   int& busy = state.DialogFlags.DialogBusy;
   busy = -1;
   const bool linkLibrary = LinkProgramKey() == LinkLibraryName;
-  if (operatorExit && !linkLibrary && state.LinkStatus[q] == 1 &&
+  if (operatorExit && !linkLibrary && state.LinkInput.Status(q) == 1 &&
       ui::MsgBox(forms::Env().Dialogs(), StopWarningText, ui::Buttons::OKCancel,
                  ui::Icon::Exclamation, online::OnlineTitle) == ui::Answer::Cancel) {
     busy = 0;
@@ -121,8 +120,8 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   // The exit was declined: the controllers are served again, and a link library whose
   // communication was stopped shows as off, so that nothing reads its frozen values.
   if (linkLibrary) {
-    state.LinkSwitch[q] = "OFF";
-    state.LinkStatus[q] = 0;
+    state.LinkControl.TurnOff(q);
+    state.LinkInput.ClearStatus(q);
   }
   linkDisplayTimer.SetEnabled(true);
   controlTimer.SetEnabled(true);
@@ -157,8 +156,8 @@ void OnlineMainWindow::controllerList_Click() {
   state.Displayed.Entry = q;
   state.Displayed.Gates.Tuning.reset();
   state.Displayed.Gates.Process.reset();
-  state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
-  runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
   online::ReadTuningFile(state, state.Displayed);
@@ -174,19 +173,20 @@ void OnlineMainWindow::controllerList_Click() {
 void OnlineMainWindow::runFrequencyBox_LostFocus() {
   const int q = state.Queue.Index();
   if (q < 1) return;
-  const std::optional<int> value = ParseRunFrequency(runFrequencyBox.Text(), state.LinkPeriod[q]);
+  const std::optional<int> value =
+      ParseRunFrequency(runFrequencyBox.Text(), state.LinkControl.Period(q));
   const auto showPresent = [this] {
-    runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "#00"));
+    runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "#00"));
   };
   if (!value) {
     Ask(state.DialogFlags.DialogBusy,
-        FrequencyRangePrefix + textio::FormatNumber(state.LinkPeriod[q], "##0") +
+        FrequencyRangePrefix + textio::FormatNumber(state.LinkControl.Period(q), "##0") +
             FrequencyRangeSuffix,
         ui::Icon::Exclamation, ui::Buttons::OK);
     showPresent();
     return;
   }
-  if (*value == state.RunFrequency) return;
+  if (*value == state.RunSettings.RunFrequency()) return;
   int& busy = state.DialogFlags.DialogBusy;
   busy = -1;
   if (ui::MsgBox(forms::Env().Dialogs(), FrequencyQuestionText, ui::Buttons::YesNo,
@@ -196,10 +196,10 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     return;
   }
   online::ResetPredictions(state, state.Displayed);
-  state.RunFrequency = *value;
+  state.RunSettings.ChooseRunFrequency(*value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
-  state.Queue.SetPeriod(q, state.RunFrequency);
+  state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
   WriteQueue();
   ReadModelInRunSteps();
   if (state.Ended) return;

@@ -48,10 +48,10 @@ int DebugMode(OnlineMainWindow& w) {
   return w.LinkDebugMode;
 }
 int LinkOn(OnlineMainWindow& w) {
-  return w.state.LinkSwitch[1] == "OFF" ? 0 : -1;
+  return w.state.LinkControl.Switch(1) == "OFF" ? 0 : -1;
 }
 void LinkAlreadyOn(OnlineMainWindow& w) {
-  w.state.LinkSwitch[1] = "ON";
+  w.state.LinkControl.TurnOn(1);
   w.LinkStatus.SetChecked(true);
 }
 

@@ -29,7 +29,7 @@ TEST(UpdateControllerModesTest, SetsEntriesOneToQueueCountOnly) {
   state.Queue.HoldEntries(std::nullopt,
                           {{.QueueName = "A", .QueueStartFlag = 1, .QueuePredictFlag = 1},
                            {.QueueName = "B", .QueueCountdown = 10}});
-  state.ControllerMode[3] = "kept";
+  state.RunSettings.ShowMode(3, "kept");
   {
     common::QueueEntry line = state.Queue.Entry(3);
     line.QueueStartFlag = 1;
@@ -38,7 +38,7 @@ TEST(UpdateControllerModesTest, SetsEntriesOneToQueueCountOnly) {
   UpdateControllerModes(state);
   EXPECT_EQ(ModeOf(state, 1), "PREDICT");
   EXPECT_EQ(ModeOf(state, 2), "ON");
-  EXPECT_EQ(state.ControllerMode[3], "kept");
+  EXPECT_EQ(state.RunSettings.Mode(3), "kept");
 }
 
 struct ChangeCase {

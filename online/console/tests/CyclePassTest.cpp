@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlPassTest, GivesUpAfterThreeLooksAndTheNextDisplayPassSkipsItsWork) {
   host.log[1] = {"DISPLAY", "held"};
-  state.LinkPeriod[1] = 20;
+  state.LinkControl.ChoosePeriod(1, 20);
   ControlPass();
   EXPECT_NEAR(Elapsed(), 3.0, 0.05);
   EXPECT_TRUE(solver.calls.empty());
@@ -135,7 +135,7 @@ class RealLibraryTest : public CycleFixture {
     }
     Queue("FO11", {"\"FO11\",1,0,0,60"});
     Display("FO11");
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
   }
 };
 
@@ -169,7 +169,7 @@ TEST_F(RealLibraryTest, ALibraryThatCannotBeLoadedRecordsStatus21AndSendsNoSetpo
 
 class DisplayPassTest : public ControlPassTest {
  protected:
-  DisplayPassTest() { state.LinkPeriod[1] = 20; }
+  DisplayPassTest() { state.LinkControl.ChoosePeriod(1, 20); }
 };
 
 struct DisplayTimingCase {
@@ -275,7 +275,10 @@ class PlantValueTest : public DisplayPassTest,
 TEST_P(PlantValueTest, BringsTheLabBiasOrTheLinkValuesIn) {
   const PlantValueCase& c = GetParam();
   plant.labOption = c.labOption;
-  state.LinkSwitch[1] = c.linkSwitch;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   state.Displayed.Process.Cv[1].CvProcessValue = 7.0f;
   plant.onRead = [&] { state.CvDcsValue[1] = 42.0f; };
   state.LabBias[1] = 3.0f;
@@ -336,7 +339,7 @@ TEST_F(DisplayPassTest, SavesPendingGridEditsAndDerivesTheModes) {
   }
   DisplayPass();
   EXPECT_EQ(host.gridEditPending, 0);
-  EXPECT_EQ(state.ControllerMode[1], "ON      ");
+  EXPECT_EQ(state.RunSettings.Mode(1), "ON      ");
 }
 
 struct ProgressCase {

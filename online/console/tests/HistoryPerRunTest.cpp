@@ -378,7 +378,7 @@ class MovesGoingNowhereTest : public CycleFixture,
       s.Scripts.Post().SetError(3);
     };
   }
-  static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkSwitch[1] = "OFF"; }
+  static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkControl.TurnOff(1); }
   static void Standby(MovesGoingNowhereTest& t) { t.link.StandbyFlag = 1; }
   static void LinkProgramDown(MovesGoingNowhereTest& t) { t.link.LinkProgramMissing = true; }
   static void InputNotTaken(MovesGoingNowhereTest& t) {
@@ -408,13 +408,13 @@ class MovesGoingNowhereTest : public CycleFixture,
     }
     Queue("PU01", {"\"PU01\",1,0,0,5", "\"PU02\",1,0,0,5"});
     Display("PU01");
-    state.ControllerMode[1] = "ON";
+    state.RunSettings.ShowMode(1, "ON");
     online::SetupHistoryDatabase(state, 1);
     online::SetupHistoryDatabase(state, 2);
     link.Config.LinkProgram = "PLANTLNK";
     link.Library = nullptr;
     state.Hooks.Link = &plantLink;
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
     state.LastLinkSwitch[1] = "ON";
     // Every call of the displayed controller leaves a complete run's result files.
     solver.onCall = [this] {

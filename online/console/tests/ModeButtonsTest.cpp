@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModeButtonsTest, ModeButtonsAreRefusedWhileTheLinkReads) {
   StartPU01();
-  S().LinkStatus[2] = 1;
+  S().LinkInput.NoteInputTaken(2);
   for (forms::CommandButton* button : {&W().cmdControl, &W().cmdPredict}) {
     env.dialogs.ExpectMessage(
         {online::OnlineTitle, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK});
@@ -140,13 +140,13 @@ TEST_F(StopButtonTest, DeclinedExitLeavesTheStopRequestAndResumesBothCycles) {
 TEST_F(StopButtonTest, DeclinedExitSwitchesAStoppedLinkLibraryOff) {
   link.program = "TORVELNK";
   StartPU01();
-  S().LinkSwitch[2] = "ON";
-  S().LinkStatus[2] = 1;
+  S().LinkControl.TurnOn(2);
+  S().LinkInput.NoteInputTaken(2);
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   Click(W().cmdStop);
   EXPECT_EQ(link.stops, 1);
-  EXPECT_EQ(S().LinkSwitch[2], "OFF");
-  EXPECT_EQ(S().LinkStatus[2], 0);
+  EXPECT_EQ(S().LinkControl.Switch(2), "OFF");
+  EXPECT_EQ(S().LinkInput.Status(2), 0);
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
 
@@ -161,7 +161,7 @@ TEST_F(StopButtonTest, StopOnAnOffControllerOnlyAsks) {
 TEST_F(StopButtonTest, AnActiveOpcLinkWarnsAndCancelStopsNothing) {
   StartPU01();
   SetFlags("0,40,0,60");
-  S().LinkStatus[2] = 1;
+  S().LinkInput.NoteInputTaken(2);
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, StopWarningText, ui::Icon::Exclamation, ui::Buttons::OKCancel},
       ui::Answer::Cancel);
@@ -188,21 +188,21 @@ TEST_F(RunFrequencyBoxTest, RefusesValuesOutOfRange) {
                                ui::Icon::Exclamation, ui::Buttons::OK});
     Enter(text);
     EXPECT_EQ(W().runFrequencyBox.Text(), "60") << text;
-    EXPECT_EQ(S().RunFrequency, 60);
+    EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
   }
 }
 
 TEST_F(RunFrequencyBoxTest, TheSameValueAsksNothing) {
   StartPU01();
   Enter("60");
-  EXPECT_EQ(S().RunFrequency, 60);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
 }
 
 TEST_F(RunFrequencyBoxTest, NoKeepsThePeriod) {
   StartPU01();
   env.dialogs.ExpectMessageText(FrequencyQuestionText, ui::Answer::No);
   Enter("240");
-  EXPECT_EQ(S().RunFrequency, 60);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 60);
   EXPECT_EQ(W().runFrequencyBox.Text(), "60");
   EXPECT_EQ(QueueFlags(2), "0,0,1,60");
 }
@@ -215,7 +215,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
       {online::OnlineTitle, FrequencyQuestionText, ui::Icon::Question, ui::Buttons::YesNo},
       ui::Answer::Yes);
   Enter("240");
-  EXPECT_EQ(S().RunFrequency, 240);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 240);
   EXPECT_EQ(W().runFrequencyBox.Text(), "240");
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
@@ -250,7 +250,7 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
   EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
   EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
-  EXPECT_EQ(S().RunFrequency, 30);
+  EXPECT_EQ(S().RunSettings.RunFrequency(), 30);
   EXPECT_EQ(W().runFrequencyBox.Text(), "30");
   // 60 / 30 x 90.
   EXPECT_EQ(S().Displayed.ModelHorizon, 180);

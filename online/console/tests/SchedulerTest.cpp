@@ -37,7 +37,7 @@ TEST_F(SchedulerTest, AStartRequestRunsTheEntryWithStartAndLoadsItsCountdown) {
   EXPECT_EQ(state.SolverMvResults(1, 2), 5.0f);  // repacked
   EXPECT_EQ(state.SolverCvResults(1, 2), 6.0f);
   EXPECT_EQ(host.statuses, (std::vector<std::string>{"Exec: PU01    ", "Next: 20 sec"}));
-  EXPECT_EQ(state.ExecName, "        ");
+  EXPECT_EQ(state.Running.Name(), "        ");
   EXPECT_EQ(host.sounds, 1);
   EXPECT_EQ(host.controlsEnabled, (std::vector<bool>{false, true}));
   EXPECT_EQ(QueueFlags(1), "0,20,0,20");
@@ -114,7 +114,7 @@ TEST_F(SchedulerTest, EachEntryRunsInItsOwnFolderWithItsOwnNameAndPeriod) {
   EXPECT_EQ(solver.calls[1].folder, state.StartUp().OnlineDir / "PU02");
   EXPECT_EQ(solver.calls[1].call.name, "PU02    ");
   EXPECT_EQ(solver.calls[1].call.interval, 45);
-  EXPECT_EQ(state.ExecName, "        ");
+  EXPECT_EQ(state.Running.Name(), "        ");
   EXPECT_EQ(host.statuses.back(), "Next: 20 sec");
 }
 

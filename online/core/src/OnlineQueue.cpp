@@ -227,10 +227,10 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     state.Queue.TurnAllOff();
     WriteOnlineQueue(state);
     const int q = state.Queue.Index();
-    if (q >= 1 && common::TrimRight(state.LinkSwitch[q]) == "ON" && state.LinkStatus[q] == 1) {
-      state.LinkSwitch[q] = "OFF";
+    if (q >= 1 && state.LinkControl.IsOn(q) && state.LinkInput.Status(q) == 1) {
+      state.LinkControl.TurnOff(q);
       if (state.Hooks.Link != nullptr) state.Hooks.Link->WriteOutputs(-99);
-      state.LinkProcessId = -1;
+      state.LinkControl.ForgetProcess();
     }
   }
   if (cause == ExitCause::Operator) {

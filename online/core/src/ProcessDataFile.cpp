@@ -166,7 +166,8 @@ void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
   RunOutcome run = entry == state.Queue.Index()
                        ? state.LastRun[entry]
                        : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
-  run.mvFactor = ServiceFactorOf(context.Process, context.Tags.NumMV, state.ControllerMode[entry]);
+  run.mvFactor =
+      ServiceFactorOf(context.Process, context.Tags.NumMV, state.RunSettings.Mode(entry));
   state.ServiceFactor[entry] = Judge(run).serviceFactor;
 }
 

@@ -50,7 +50,7 @@ bool IsOn(const std::string& linkSwitch) {
 // The service factor of the displayed controller's MVs and mode.
 float MvFactor(const OnlineState& state, const ControllerContext& context) {
   return ServiceFactorOf(context.Process, context.Tags.NumMV,
-                         state.ControllerMode[state.Queue.Index()]);
+                         state.RunSettings.Mode(state.Queue.Index()));
 }
 
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
@@ -63,13 +63,13 @@ std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerCon
   const int entry = state.Queue.Index();
   state.ServiceFactor[entry] =
       Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
-  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
+  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkControl.Switch(entry))) {
     if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
   if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
-  state.LastLinkSwitch[entry] = state.LinkSwitch[entry];
+  state.LastLinkSwitch[entry] = state.LinkControl.Switch(entry);
   return failure;
 }
 
@@ -305,7 +305,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
         if (lines->empty()) {
           Report(state, EmptySolutionText, ui::Icon::Stop);
           StopController(1);
-          state.ControllerMode[q] = "OFF";
+          state.RunSettings.ShowOff(q);
           return KeptBack(libraryStatus, solution, EmptyFileCause);
         }
         ReadPredictions(state, context, *lines);

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int CommandLineFields = 10;
 constexpr int OfflineDirField = 5;
-constexpr int MinimumRunFrequency = 5;
-constexpr int StartLinkPeriod = 20;
 constexpr float NoPredictionYet = -999.99f;
 // Linux lists processes one way, as the later Windows family did.
 constexpr long LinuxPlatformId = 2;
@@ -40,20 +38,20 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 
 void SetStartState(OnlineState& state) {
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    state.LinkStatus[i] = 0;
-    state.LinkFileTime[i].reset();
-    state.LinkSwitch[i] = "OFF";
+    state.LinkInput.ClearStatus(i);
+    state.LinkInput.ForgetFileTime(i);
+    state.LinkControl.TurnOff(i);
     state.LastLinkSwitch[i] = "OFF";
-    state.LinkPeriod[i] = StartLinkPeriod;
+    state.LinkControl.GiveStartPeriod(i);
   }
   state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
   state.Displayed =
       MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index());
   const int q = state.Queue.Index();
-  state.ControllerMode[q] = "OFF";
-  state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
-  state.Queue.SetPeriod(q, state.RunFrequency);
+  state.RunSettings.ShowOff(q);
+  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
 }
 
 // Removes the temporary files that writers killed part-way left in the online folder and in the
@@ -105,7 +103,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   }
   SetStartState(state);
   WriteOnlineQueue(state);
-  state.ExecName.clear();
+  state.Running.Forget();
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
   for (int cv = 1; cv <= common::MaxCV; ++cv) {

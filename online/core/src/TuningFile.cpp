@@ -96,8 +96,7 @@ void WriteTuningFile(OnlineState& state, ControllerContext& context) {
     return;
   }
   const int entry = context.Entry;
-  if (entry >= 1 && entry <= MaxQueueEntries &&
-      common::TrimRight(state.LinkSwitch[entry]) == "ON") {
+  if (entry >= 1 && entry <= MaxQueueEntries && state.LinkControl.IsOn(entry)) {
     if (const FileVersionSlot version = VersionOf(path)) context.Gates.Tuning = version;
   }
 }

@@ -332,21 +332,27 @@ class ExitToOfflineTest : public OnlineFixture, public ::testing::WithParamInter
 
 TEST_F(ExitToOfflineTest, NoChangesNothing) {
   const std::string before = temp.Get("online/torvedbs.que");
-  state.LinkSwitch[2] = "ON";
-  state.LinkStatus[2] = 1;
+  state.LinkControl.TurnOn(2);
+  state.LinkInput.NoteInputTaken(2);
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
   ExitToOffline(state);
   EXPECT_EQ(state.ExitConfirmed, 0);
   EXPECT_EQ(temp.Get("online/torvedbs.que"), before);
-  EXPECT_EQ(state.LinkSwitch[2], "ON");
+  EXPECT_EQ(state.LinkControl.Switch(2), "ON");
   EXPECT_TRUE(link.statuses.empty());
   EXPECT_TRUE(env.launcher.launches.empty());
 }
 
 TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
   const ExitCase& c = GetParam();
-  state.LinkSwitch[2] = c.linkSwitch;
-  state.LinkStatus[2] = c.linkStatus;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(2);
+  else
+    state.LinkControl.TurnOff(2);
+  if (c.linkStatus == 1)
+    state.LinkInput.NoteInputTaken(2);
+  else
+    state.LinkInput.ClearStatus(2);
   {
     auto values = state.StartUp();
     values.WarmBootDone = c.warmBootDone;
@@ -359,7 +365,7 @@ TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
                                                     "\"PU01    \",0,0,1,30"}));
   EXPECT_EQ(link.statuses, c.outputs);
   if (!c.outputs.empty()) {
-    EXPECT_EQ(state.LinkSwitch[2], "OFF");
+    EXPECT_EQ(state.LinkControl.Switch(2), "OFF");
   }
   ASSERT_EQ(env.launcher.launches.size(), 1u);
   std::vector<std::string> argv{(state.StartUp().OfflineDir / "torve").string()};

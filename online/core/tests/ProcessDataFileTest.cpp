@@ -144,7 +144,7 @@ TEST_P(ServiceFactorTest, WriterSetsTheEntrysFactor) {
     data().Mv[j + 1].MvQuality = c.mvs[j].first;
     data().Mv[j + 1].MvMode = c.mvs[j].second;
   }
-  state.ControllerMode[1] = c.controllerMode;
+  state.RunSettings.ShowMode(1, c.controllerMode);
   WriteProcessDataFile(state, context);
   EXPECT_FLOAT_EQ(state.ServiceFactor[1], c.factor);
 }
@@ -177,7 +177,7 @@ class UnwrittenFactorTest : public ProcessDataFileTest,
 TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
   SetTags(2, 1, 0);
   for (int j = 1; j <= 2; ++j) data().Mv[j] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
-  state.ControllerMode[1] = "ON";
+  state.RunSettings.ShowMode(1, "ON");
   WriteProcessDataFile(state, context);
   ASSERT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
 

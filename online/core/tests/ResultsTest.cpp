@@ -36,7 +36,7 @@ class ResultsTest : public ControllerFixture {
  protected:
   ResultsTest() {
     state.Hooks.Link = &link;
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
     state.LastLinkSwitch[1] = "OFF";
     context.Process.Mv[1].MvSetpointInitial = 40;
     context.Process.Mv[2].MvSetpointInitial = 41;
@@ -296,7 +296,7 @@ TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
     context.Process.Mv[j].MvQuality = "GOOD";
     context.Process.Mv[j].MvMode = "COMP";
   }
-  state.ControllerMode[1] = "ON";
+  state.RunSettings.ShowMode(1, "ON");
   PutResults(GoodLog, Solution, Output);
   state.MovesDue[1] = true;
   Read();
@@ -314,9 +314,9 @@ TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {
   PutResults(GoodLog, {}, Output);
   env.dialogs.ExpectMessage({OnlineTitle, EmptySolutionText, ui::Icon::Stop, ui::Buttons::OK});
-  state.ControllerMode[1] = "PREDICT";
+  state.RunSettings.ShowMode(1, "PREDICT");
   Read();
-  EXPECT_EQ(state.ControllerMode[1], "OFF");
+  EXPECT_EQ(state.RunSettings.Mode(1), "OFF");
   EXPECT_TRUE(link.statuses.empty());
 }
 
@@ -374,7 +374,7 @@ TEST_F(ResultsTest, NoScriptRunsWithoutAScriptText) {
 TEST_F(ResultsTest, ALinkSwitchedOffGetsOneMoreWrite) {
   PutResults(GoodLog, Solution, Output);
   Read();
-  state.LinkSwitch[1] = "OFF";
+  state.LinkControl.TurnOff(1);
   PutFile(".tvo", WithHeader({"1 1 1", "2 2 2", "3 3 3", "4 4 4 "}));
   Read();
   PutFile(".tvo", Output);

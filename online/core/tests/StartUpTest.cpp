@@ -120,7 +120,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
     ++shown;
     EXPECT_EQ(&s, &program.state);
   };
-  program.state.LinkPeriod[3] = 77;
+  program.state.LinkControl.ChoosePeriod(3, 77);
   program.state.Displayed.Gates.Tuning = FileVersion{};
   Start("1");
 
@@ -132,17 +132,17 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(s.StartUp().OnlineDir, state.StartUp().OnlineDir);
   EXPECT_EQ(s.StartUp().PlatformId, 2);
   EXPECT_EQ(s.Queue.Index(), 2);
-  EXPECT_EQ(s.RunFrequency, 5);
-  EXPECT_EQ(s.ControllerMode[2], "OFF");
+  EXPECT_EQ(s.RunSettings.RunFrequency(), 5);
+  EXPECT_EQ(s.RunSettings.Mode(2), "OFF");
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"3", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
                                                     "\"PU01    \",0,0,1,5"}));
   for (int i : {1, 2}) {
-    EXPECT_EQ(s.LinkSwitch[i], "OFF");
+    EXPECT_EQ(s.LinkControl.Switch(i), "OFF");
     EXPECT_EQ(s.LastLinkSwitch[i], "OFF");
-    EXPECT_EQ(s.LinkPeriod[i], 20);
+    EXPECT_EQ(s.LinkControl.Period(i), 20);
   }
   // Entries past QueueCount keep what they held.
-  EXPECT_EQ(s.LinkPeriod[3], 77);
+  EXPECT_EQ(s.LinkControl.Period(3), 77);
   EXPECT_FALSE(s.Displayed.Gates.Tuning.has_value());
   EXPECT_EQ(s.Displayed.Entry, 2);
   EXPECT_EQ(s.Displayed.Folder, state.StartUp().OnlineDir / "PU01");

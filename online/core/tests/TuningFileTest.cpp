@@ -140,7 +140,10 @@ class TuningLinkTest : public TuningFileTest, public ::testing::WithParamInterfa
 
 TEST_P(TuningLinkTest, TheWrittenFileIsReadBackOnlyWhileTheLinkIsOff) {
   const LinkCase& c = GetParam();
-  state.LinkSwitch[1] = c.linkSwitch;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   WriteTuningFile(state, context);

@@ -327,7 +327,7 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
 // message (a period of hours would make a day-old input file count as fresh).
 void TakeLinkPeriod(OnlineState& state, int period) {
   if (period >= MinimumLinkPeriod && period <= MaximumLinkPeriod) {
-    LinkPeriodOf(state) = period;
+    NoteLinkPeriodRead(state, period);
     return;
   }
   SayRefusal(state, LinkPeriodRefusedText + std::to_string(period) + LinkPeriodDefaultText +
@@ -527,8 +527,8 @@ void AdaptOldestShape(const common::TagTable& tags, DcsTagConfig& config) {
 }  // namespace
 
 bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
-  const std::size_t refusedBefore = RefusalsSaid();
-  ResetForRead(link.Config, LinkPeriodOf(state));
+  const std::size_t refusedBefore = state.Diagnostics.RefusalsSaid();
+  ResetForRead(state, link.Config);
   const std::filesystem::path path = ControllerFile(state, ".tvf");
   if (path.empty()) return false;
   // A controller without interface data yet has no file, or the empty one made here: its
@@ -551,10 +551,11 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
     ReadInterfaceFile563(state, link);
     link.Config.WatchdogOption = "ONE ";
     // The older readers open the file again: one that could not be opened was not read.
-    return state.Diagnostics.OpenFailed() != -1 && RefusalsSaid() == refusedBefore;
+    return state.Diagnostics.OpenFailed() != -1 &&
+           state.Diagnostics.RefusalsSaid() == refusedBefore;
   }
   ReadBody(reader, *lines, state, link, Layout::V565);
-  return RefusalsSaid() == refusedBefore;
+  return state.Diagnostics.RefusalsSaid() == refusedBefore;
 }
 
 bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std::string& setting) {
@@ -567,7 +568,7 @@ bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std:
 }
 
 void ReadInterfaceFile563(OnlineState& state, LinkState& link) {
-  ResetForRead(link.Config, LinkPeriodOf(state));
+  ResetForRead(state, link.Config);
   if (auto lines = OpenInterfaceFile(state)) {
     textio::ListReader reader(*lines);
     const auto version = ReadVersion(state, reader);
@@ -584,7 +585,7 @@ void ReadInterfaceFile563(OnlineState& state, LinkState& link) {
 }
 
 void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
-  ResetForRead(link.Config, LinkPeriodOf(state));
+  ResetForRead(state, link.Config);
   auto lines = OpenInterfaceFile(state);
   if (!lines) return;
   textio::ListReader reader(*lines);

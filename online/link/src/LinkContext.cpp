@@ -6,11 +6,21 @@
 
 namespace torve::processlink {
 
-int& LinkPeriodOf(online::OnlineState& state) {
-  const int entry = state.Queue.Index() >= 0 && state.Queue.Index() <= online::MaxQueueEntries
-                        ? state.Queue.Index()
-                        : 0;
-  return state.LinkPeriod[entry];
+namespace {
+
+int CurrentEntry(const online::OnlineState& state) {
+  const int entry = state.Queue.Index();
+  return entry >= 0 && entry <= online::MaxQueueEntries ? entry : 0;
+}
+
+}  // namespace
+
+int LinkPeriodOf(const online::OnlineState& state) {
+  return state.LinkControl.Period(CurrentEntry(state));
+}
+
+void NoteLinkPeriodRead(online::OnlineState& state, int seconds) {
+  state.LinkControl.NotePeriodRead(CurrentEntry(state), seconds);
 }
 
 std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension) {

@@ -183,7 +183,7 @@ long long AgeSeconds(system_clock::time_point then, system_clock::time_point now
 }
 
 long long DataAgeLimitSeconds(const online::OnlineState& state, int entry) {
-  return 3LL * state.LinkPeriod[entry] + state.Queue.Period(entry) + 5;
+  return 3LL * state.LinkControl.Period(entry) + state.Queue.Period(entry) + 5;
 }
 
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,

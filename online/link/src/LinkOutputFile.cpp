@@ -50,12 +50,12 @@ std::string LineOf(const OutputSlot& slot) {
 std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link,
                                const PlantMessage& message) {
   const int entry = state.Queue.Index();
-  const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
+  const bool on = state.LinkControl.IsOn(entry);
   const online::ControllerContext& ctx = state.Displayed;
   std::vector<std::string> lines{
       textio::QuotedText(state.Queue.Name(0), common::ControllerNameWidth),
       textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
-      textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkPeriod[entry])};
+      textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkControl.Period(entry))};
   if (!on) return lines;
   const std::vector<OutputSlot> set = BuildOutputSet(state, link, message, true);
   const std::size_t count = link.StandbyFlag == 1 ? 1 : set.size();

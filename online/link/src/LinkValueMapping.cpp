@@ -227,7 +227,7 @@ void Link_Values(online::OnlineState& state, LinkState& link) {
   if (link.ShowDebug) link.ShowDebug("Link_Values");
   if (link.ShowResetPredictions) link.ShowResetPredictions(false);
   if (state.Queue.Index() < 1 || state.Queue.Index() > online::MaxQueueEntries ||
-      common::TrimRight(state.LinkSwitch[state.Queue.Index()]) == "OFF")
+      state.LinkControl.IsOff(state.Queue.Index()))
     return;
   const Blocks blocks(link);
   MapMvs(state, link, blocks);

@@ -152,7 +152,7 @@ void Rearrange(Row& row, const std::array<int, N>& from) {
 
 void ReadInterfaceFile50(OnlineState& state, LinkState& link) {
   ClearTables(link.Config, 27, 33, SuffixCount);
-  LinkPeriodOf(state) = DefaultLinkPeriod;
+  NoteLinkPeriodRead(state, DefaultLinkPeriod);
   auto lines = OpenInterfaceFile(state);
   if (!lines) return;
   if (!textio::ListReader(std::move(*lines)).NextItem()) {

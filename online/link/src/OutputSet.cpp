@@ -93,7 +93,7 @@ std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const L
   const DcsTagConfig& c = link.Config;
   const online::ControllerContext& ctx = state.Displayed;
   const int entry = state.Queue.Index();
-  const bool controlling = common::TrimRight(state.ControllerMode[entry]) == "ON";
+  const bool controlling = common::TrimRight(state.RunSettings.Mode(entry)) == "ON";
   const bool handshake = c.LoopHandshake == "YES ";
   const online::SolverResults& results = ctx.Results;
 

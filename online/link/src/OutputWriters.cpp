@@ -22,7 +22,7 @@ namespace {
 constexpr float NotWrittenMarker = -1000000.0f;
 
 bool LinkIsOn(const online::OnlineState& state) {
-  return common::TrimRight(state.LinkSwitch[state.Queue.Index()]) == "ON";
+  return state.LinkControl.IsOn(state.Queue.Index());
 }
 
 void ClearLabBiasChanged(online::OnlineState& state, const LinkState& link) {

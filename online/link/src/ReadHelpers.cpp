@@ -14,21 +14,9 @@
 
 namespace torve::processlink {
 
-namespace {
-
-// The interface file is read on the online program's one thread; a count per thread keeps the
-// reads of parallel tests apart.
-thread_local std::size_t refusalsSaid = 0;
-
-}  // namespace
-
 void SayRefusal(online::OnlineState& state, const std::string& text, ui::Icon icon) {
-  ++refusalsSaid;
+  state.Diagnostics.NoteRefusalSaid();
   online::Report(state, text, icon);
-}
-
-std::size_t RefusalsSaid() {
-  return refusalsSaid;
 }
 
 bool IsNumberNotWhole(std::string_view text) {
@@ -47,7 +35,7 @@ std::optional<int> Code(std::string_view text) {
   return static_cast<int>(*value);
 }
 
-void ResetForRead(DcsTagConfig& config, int& linkPeriod) {
+void ResetForRead(online::OnlineState& state, DcsTagConfig& config) {
   for (auto& row : config.InputDcsTags) row.fill(std::string());
   for (auto& row : config.CvDcsTags) row.fill(std::string());
   config.AttributeSuffixes.fill(std::string());
@@ -64,7 +52,7 @@ void ResetForRead(DcsTagConfig& config, int& linkPeriod) {
         &config.ServiceFactorTag, &config.PredictionTimeTag, &config.StandbyTag,
         &config.ResetPredictionsTag, &config.VersionTags[1], &config.VersionTags[2]})
     tag->clear();
-  linkPeriod = DefaultLinkPeriod;
+  NoteLinkPeriodRead(state, DefaultLinkPeriod);
 }
 
 std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config) {

@@ -41,18 +41,17 @@ bool IsNumberNotWhole(std::string_view text);
 // Whether the text is a whole number beyond a 16-bit code's range (-32768 to 32767).
 bool IsWholeNumberNotCode(std::string_view text);
 
-// The fields every reader resets before it reads.
-void ResetForRead(DcsTagConfig& config, int& linkPeriod);
+// The fields every reader resets before it reads, and the current controller's link period.
+void ResetForRead(online::OnlineState& state, DcsTagConfig& config);
 
 // The six switch tags of the header in their order in the file, each with its name.
 std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config);
 
 // Says `text`, a refusal of what the read cannot take as the file holds it (a rewrite of the
-// tables read would write back less than the file holds), and counts it (RefusalsSaid).
+// tables read would write back less than the file holds), and counts it in the state's
+// diagnostics: a read during which the count did not move took its file whole.
 void SayRefusal(online::OnlineState& state, const std::string& text,
                 ui::Icon icon = ui::Icon::Exclamation);
-// The refusals said on this thread so far: a read that said none took its file whole.
-std::size_t RefusalsSaid();
 
 // How a refused suffix is named: "The Suffix Of " and its attribute's name, or of "Prediction
 // Point n" for suffixes 33..47.

@@ -269,9 +269,9 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     link.InputLooks[i].forget();
   }
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    state.LinkStatus[i] = 0;
-    if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
-      state.LinkFileTime[i].reset();
+    state.LinkInput.ClearStatus(i);
+    if (state.LinkControl.IsOff(i)) {
+      state.LinkInput.ForgetFileTime(i);
       link.InputLooks[i].forget();
       state.StopForInputNotTaken[i] = false;
       continue;
@@ -291,20 +291,19 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
         read = ReadFile(state, link, i);
         break;
     }
-    if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
-      TrackValuesAge(state, link, i, read);
+    if (IsDisplayed(state, i) && state.LinkControl.IsOn(i)) TrackValuesAge(state, link, i, read);
     // The displayed entry, while it runs on the link, first tells the plant and its history why
     // it makes no run when its input stays not taken (the moves held back for this input); any
     // other read since ends that.
     if (read.outcome != EntryRead::Short) {
       state.StopForInputNotTaken[i] = false;
-    } else if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON" &&
+    } else if (IsDisplayed(state, i) && state.LinkControl.IsOn(i) &&
                state.Queue.StartFlag(i) != -1 && state.Queue.Countdown(i) >= 1) {
       state.StopForInputNotTaken[i] = true;
     }
-    if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();
+    if (read.outcome == EntryRead::NoData) state.LinkInput.ForgetFileTime(i);
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
-    state.LinkFileTime[i] = read.time;
+    state.LinkInput.NoteFileTime(i, read.time);
     if (read.outcome == EntryRead::Unopened) continue;
     // A file still incomplete asks for the stop; its values serve nothing else.
     const Switches switches = read.outcome == EntryRead::Complete
@@ -312,9 +311,8 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
                                   : Switches{};
     changed = ApplyRequests(state, i, switches) || changed;
     if (read.outcome != EntryRead::Complete) continue;
-    state.LinkStatus[i] = 1;
-    if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
-      Link_Values(state, link);
+    state.LinkInput.NoteInputTaken(i);
+    if (IsDisplayed(state, i) && state.LinkControl.IsOn(i)) Link_Values(state, link);
   }
   if (changed) online::WriteOnlineQueue(state);
   Debug(link, "Exit Read_DDEFile");

@@ -152,7 +152,7 @@ class InPlaceWriterTest : public RuntimeFixture,
   const WriterCase& Case() const { return std::get<0>(GetParam()); }
 
   Taken TakenFile() const {
-    if (state.LinkStatus[1] != 1) return Taken::Nothing;
+    if (state.LinkInput.Status(1) != 1) return Taken::Nothing;
     bool old = true, whole = true;
     for (int k = 1; k <= n; ++k) {
       const float v = link.LinkValues[k];
@@ -208,7 +208,7 @@ TEST_P(InPlaceWriterTest, EveryFileTakenIsOneTheWriterWroteWhole) {
       env.clock.Hold(std::chrono::duration_cast<milliseconds>(base + at - env.clock.Now()));
       const std::size_t shown = c.killed || at == first ? cut : WrittenBy(at);
       Show(shown, base);
-      state.LinkStatus[1] = 0;
+      state.LinkInput.ClearStatus(1);
       Read_DDEFile(state, link);
       const Taken taken = TakenFile();
       tookNeverWritten = tookNeverWritten || taken == Taken::NeverWritten;

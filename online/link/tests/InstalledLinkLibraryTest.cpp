@@ -59,15 +59,15 @@ TEST_F(InstalledLinkLibraryTest, AReadWithoutRunningCommunicationsMovesNothingAn
   Configure(2, 3, 1);
   WriteLinkTagList(state, link);
   temp.Put("online/torvedbs.que", textio::JoinLines({"0", "\"LINK1\"", "\"LINK1\",0,30,0,60"}));
-  state.LinkSwitch[1] = "ON";
+  state.LinkControl.TurnOn(1);
   link.LinkValues.fill(5.0f);
   Read_DDEFile(state, link);
   // The library refuses the read while its communications are not running: its zeros are not
   // taken as a master switch of 0.
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 5.0f);
   EXPECT_EQ(state.Queue.StartFlag(1), 0);
-  state.ControllerMode[1] = "ON";
+  state.RunSettings.ShowMode(1, "ON");
   WriteOutputs(state, link, 0);
   EXPECT_EQ(link.LinkWriteValues.size(), static_cast<std::size_t>(link.RegisteredWriteCount + 2));
 }

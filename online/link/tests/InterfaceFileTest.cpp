@@ -43,7 +43,7 @@ TEST_F(InterfaceFileTest, ReadsBackWhatWasWrittenButForTheLayoutsThreeDifference
   expected.PredictionTimes[4] = 8;
   BuildLinkTagNames(state.Displayed.Tags, expected);
   EXPECT_TRUE(ReadBack() == expected);
-  EXPECT_EQ(state.LinkPeriod[1], 25);
+  EXPECT_EQ(state.LinkControl.Period(1), 25);
   EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
   EXPECT_EQ(state.Displayed.FileTime, "08:00:00");
 }
@@ -83,7 +83,7 @@ TEST_F(InterfaceFileTest, ReadingLeavesTheFileAndWritingAgainGivesTheSameBytes) 
 TEST_F(InterfaceFileTest, NoFileCreatesAnEmptyOneWithTheDefaultsAndTheEmptyFileReadsTheSame) {
   const DcsTagConfig config = ReadBack();
   EXPECT_EQ(TvfBytes(), "");
-  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(state.LinkControl.Period(1), 15);
   EXPECT_EQ(config.InitRequestCodes[1], 1);
   EXPECT_EQ(config.InitRequestCodes[2], -99);
   EXPECT_EQ(config.InitAckCodes[1], 1);
@@ -107,7 +107,7 @@ TEST_F(InterfaceFileTest, AFileThatCannotBeExaminedIsNeitherThrownNorReplaced) {
   EXPECT_NO_THROW(ReadBack());
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(tvf)));
   EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
-  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(state.LinkControl.Period(1), 15);
 }
 
 TEST_F(InterfaceFileTest, AHeaderCutShortShowsTheReadErrorAndBuildsNoNames) {
@@ -257,7 +257,7 @@ TEST_P(LinkPeriodReadTest, APeriodOutsideFiveToSixtySecondsGivesTheDefaultWithAM
   const LinkPeriodCase& c = GetParam();
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   auto lines = TvfLines();
-  ASSERT_EQ(lines[9], std::to_string(state.LinkPeriod[1]));
+  ASSERT_EQ(lines[9], std::to_string(state.LinkControl.Period(1)));
   lines[9] = c.item;
   PutTvf(lines);
   if (c.message) {
@@ -265,7 +265,7 @@ TEST_P(LinkPeriodReadTest, APeriodOutsideFiveToSixtySecondsGivesTheDefaultWithAM
               ui::Icon::Exclamation);
   }
   ReadBack();
-  EXPECT_EQ(state.LinkPeriod[1], c.period);
+  EXPECT_EQ(state.LinkControl.Period(1), c.period);
   EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeNumberCase{"LinkPeriodWithAnExponent", [](const auto&) { return std::size_t{9}; },
                         Whole("2.5E1"), nullptr,
                         [](const online::OnlineState& s, const DcsTagConfig&) {
-                          return s.LinkPeriod[1] == 25;
+                          return s.LinkControl.Period(1) == 25;
                         }}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -88,7 +88,7 @@ void LinkFixture::FillConfig() {
   c.LinkTopic = "GROUP1.PC7";
   c.LinkProgram = "TORVELNK";
   c.InterfaceKind = "OPC";
-  state.LinkPeriod[1] = 25;
+  state.LinkControl.ChoosePeriod(1, 25);
   c.MasterSwitchTag = "MASTER";
   c.WatchdogTag = "WD";
   c.PredControlTag = "PREDCTL";

@@ -237,7 +237,10 @@ class UnmappedTest : public MappingRunTest, public ::testing::WithParamInterface
 
 TEST_P(UnmappedTest, NothingIsMapped) {
   state.Queue.SelectEntry(GetParam().queueIndex);
-  state.LinkSwitch[1] = GetParam().linkSwitch;
+  if (common::TrimRight(GetParam().linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   link.LinkValues[Mv(1, 1)] = 3;
   link.LinkValues[ResetAll] = 1;
   Link_Values(state, link);

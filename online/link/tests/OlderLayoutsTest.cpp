@@ -299,7 +299,7 @@ class OldestLayoutTest : public LinkFixture {
 TEST_F(OldestLayoutTest, IsConvertedToTheCurrentShape) {
   PutTvf(Oldest(2, 1, 3));
   link.Config.LinkServer2 = "OLD";
-  state.LinkPeriod[1] = 30;
+  state.LinkControl.ChoosePeriod(1, 30);
   ExpectUpgradeBoxes();
   ReadInterfaceFile(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -335,7 +335,7 @@ TEST_F(OldestLayoutTest, IsConvertedToTheCurrentShape) {
   EXPECT_EQ(c.HistoryLength, 30000);
   EXPECT_EQ(c.PredictionTimes[1], 2);  // 0 -> the trajectory's point
   EXPECT_EQ(c.PredictionTimes[2], 22);
-  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(state.LinkControl.Period(1), 15);
   EXPECT_EQ(c.WatchdogOption, "ONE ");
   ASSERT_EQ(c.LinkTagNames.size(), 1u + 36 + 63 + 6);
   EXPECT_EQ(c.LinkTagNames[5], "FC100.SP");
@@ -368,13 +368,13 @@ TEST_P(OldestBrokenTest, ShowsTheErrorBoxAndStillCompletesTheUpgrade) {
   auto lines = Oldest(b.m, b.d, b.c);
   if (b.keepLines > 0) lines.resize(b.keepLines);
   PutTvf(lines);
-  state.LinkPeriod[1] = 30;
+  state.LinkControl.ChoosePeriod(1, 30);
   ExpectBox(OlderThan536Text, ui::Icon::Information);
   ExpectBox(OldestReadErrorText, ui::Icon::Stop);
   ExpectBox(UpgradedText, ui::Icon::Exclamation);
   ReadInterfaceFile(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(state.LinkControl.Period(1), 15);
   EXPECT_EQ(link.Config.LinkTagNames.size(), 1u + 36 + 63 + 6);
 }
 

@@ -32,8 +32,8 @@ class OpcModuleTest : public ::testing::Test {
  protected:
   OpcModuleTest() {
     state.Queue.SelectEntry(1);
-    state.LinkPeriod[1] = 20;
-    state.RunFrequency = 60;
+    state.LinkControl.ChoosePeriod(1, 20);
+    state.RunSettings.ChooseRunFrequency(60);
     client.SetServerNames({"Plant.Server.1", "Other.Server"});
   }
 
@@ -104,11 +104,11 @@ struct RateCase {
 class OpcRateTest : public OpcModuleTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(OpcRateTest, TheGroupRateIsTheLinkPeriodLoweredToTheRunFrequency) {
-  state.LinkPeriod[1] = GetParam().linkPeriod;
-  state.RunFrequency = GetParam().runFrequency;
+  state.LinkControl.ChoosePeriod(1, GetParam().linkPeriod);
+  state.RunSettings.ChooseRunFrequency(GetParam().runFrequency);
   Connected();
   EXPECT_TRUE(Called("AddGroup(1,GRP," + std::to_string(GetParam().rateMs) + ")"));
-  EXPECT_EQ(state.LinkPeriod[1], GetParam().periodAfter);
+  EXPECT_EQ(state.LinkControl.Period(1), GetParam().periodAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, OpcRateTest,

@@ -72,14 +72,15 @@ TEST_P(OpcLinkServerTest, TheServersValuesAreMappedUntilItIsKilledThenTheLinkIsD
   plant.Write(second, OpcVariant::Signed(link::VariantType::I2, -3));
   EXPECT_TRUE(Eventually([&] {
     Read_DDEFile(state, link);
-    return state.LinkStatus[1] == 1 && link.LinkValues[1] == 4.5f && link.LinkValues[2] == -3.0f;
+    return state.LinkInput.Status(1) == 1 && link.LinkValues[1] == 4.5f &&
+           link.LinkValues[2] == -3.0f;
   }));
 
   server->Kill();
   link.LinkValues.fill(9.0f);
   const ui::WallTime lastRead = link.OpcLastRead;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 9.0f);
   EXPECT_EQ(link.LinkValues[2], 9.0f);
   EXPECT_EQ(link.LinkValues[3], 9.0f);

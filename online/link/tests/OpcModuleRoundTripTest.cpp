@@ -60,8 +60,8 @@ class OpcModuleRoundTripTest : public ::testing::Test {
     server = std::make_unique<TestServer>(folder.path(), options);
     ASSERT_TRUE(server->Started()) << server->Output();
     state.Queue.SelectEntry(1);
-    state.LinkPeriod[1] = 5;
-    state.RunFrequency = 60;
+    state.LinkControl.ChoosePeriod(1, 5);
+    state.RunSettings.ChooseRunFrequency(60);
   }
 
   // Connects the module and adds every item at once; the calls the items took, by type.

@@ -60,8 +60,8 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
         server->Endpoint(), std::vector<std::string>{"R1", "R2", "R3", "W1", "W2", "W3"});
     ASSERT_TRUE(plant->Ready());
     state.Queue.SelectEntry(1);
-    state.LinkPeriod[1] = 1;
-    state.RunFrequency = 60;
+    state.LinkControl.ChoosePeriod(1, 1);
+    state.RunSettings.ChooseRunFrequency(60);
   }
 
   fs::testing::TempFolder folder;
@@ -333,8 +333,8 @@ class SlowServerTest : public ::testing::TestWithParam<std::tuple<OpcModuleKind,
         std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"R1", "W1"});
     ASSERT_TRUE(plant->Ready());
     state.Queue.SelectEntry(1);
-    state.LinkPeriod[1] = 1;
-    state.RunFrequency = 60;
+    state.LinkControl.ChoosePeriod(1, 1);
+    state.RunSettings.ChooseRunFrequency(60);
   }
 
   // Runs the module's `call`, noting the longest time the window's events did not run.

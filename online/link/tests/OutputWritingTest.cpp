@@ -42,7 +42,7 @@ class OutputTest : public RuntimeFixture {
  protected:
   OutputTest() {
     link.RtpOpc = &rtp;
-    state.ControllerMode[1] = "ON";
+    state.RunSettings.ShowMode(1, "ON");
     state.ServiceFactor[1] = 95.5f;
     online::SolverResults& r = state.Displayed.Results;
     for (int i = 1; i <= 2; ++i) {
@@ -155,7 +155,10 @@ class ShortWriteTest : public OutputTest, public ::testing::WithParamInterface<S
 TEST_P(ShortWriteTest, SendsOnlyWhatThePathAllows) {
   const ShortWriteCase& c = GetParam();
   Use(c.transport);
-  state.LinkSwitch[1] = c.linkSwitch;
+  if (common::TrimRight(c.linkSwitch) == "ON")
+    state.LinkControl.TurnOn(1);
+  else
+    state.LinkControl.TurnOff(1);
   link.StandbyFlag = c.standby;
   WriteOutputs(state, link, c.status);
   EXPECT_EQ(library.singleWrites, c.libraryWrites);
@@ -243,7 +246,7 @@ TEST_P(HandshakeTest, TheSetpointAndItsHandshakeGoOnlyToALiveMv) {
   link.Config.InitRequestCodes = {0, 1, 2, 9, -99, -99, -99, -99, -99, -99, -99};
   link.Config.InitAckCodes = {0, 11, -99, 25, -99, -99, -99, -99, -99, -99, -99};
   link.Config.HandshakeCode = c.handshakeCode;
-  state.ControllerMode[1] = c.mode;
+  state.RunSettings.ShowMode(1, c.mode);
   state.Displayed.Process.Mv[1].MvMode = c.mvMode;
   link.MvInitRequest[1] = c.request;
   state.SolverStatus[1] = c.solverStatus;
@@ -570,13 +573,13 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
     line.QueuePeriod = 60;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkPeriod[1] = 20;  // values older than 3 x 20 + 60 + 5 s are too old
+  state.LinkControl.ChoosePeriod(1, 20);  // values older than 3 x 20 + 60 + 5 s are too old
   const auto limit = std::chrono::seconds(125);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();
   switch (c.why) {
     case Nowhere::LinkOff:
-      state.LinkSwitch[1] = "OFF";
+      state.LinkControl.TurnOff(1);
       break;
     case Nowhere::Standby:
       link.StandbyFlag = 1;
@@ -639,7 +642,7 @@ TEST_F(OutputTest, ALinkSwitchedOffInPredictKeepsNothingBack) {
     line.QueuePredictFlag = 1;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkSwitch[1] = "OFF";
+  state.LinkControl.TurnOff(1);
   EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
 }
 
@@ -650,7 +653,7 @@ TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
     line.QueuePeriod = 60;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkPeriod[1] = 20;
+  state.LinkControl.ChoosePeriod(1, 20);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();
   env.clock.Hold(std::chrono::seconds(120));

@@ -148,15 +148,15 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
     for (;;) {
       env.clock.Hold(std::chrono::duration_cast<milliseconds>(base + at - env.clock.Now()));
       WriteUntil(at);
-      state.LinkStatus[1] = 0;
+      state.LinkInput.ClearStatus(1);
       Read_DDEFile(state, link);
-      if (state.LinkStatus[1] == 1) {
+      if (state.LinkInput.Status(1) == 1) {
         const int version = TakenVersion();
         if (version == 0 || version > written)
           faults.push_back("took values of no version written whole at " +
                            std::to_string(at.count()) + " ms");
         // At most one pass old: written no earlier than a link period before the look.
-        const milliseconds periodMs = std::chrono::seconds(state.LinkPeriod[1]);
+        const milliseconds periodMs = std::chrono::seconds(state.LinkControl.Period(1));
         if (WrittenAt(version) < at - periodMs)
           faults.push_back("took version " + std::to_string(version) + " at " +
                            std::to_string(at.count()) + " ms");
@@ -174,7 +174,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
     if (pass == 0 && taken) {
       EXPECT_LE(at - scheduled, LookAgainAfter);
     }
-    at = scheduled + std::chrono::seconds(state.LinkPeriod[1]);
+    at = scheduled + std::chrono::seconds(state.LinkControl.Period(1));
   }
   EXPECT_THAT(faults, ::testing::IsEmpty());
   if (c.takenEveryPass) {

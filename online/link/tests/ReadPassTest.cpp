@@ -82,8 +82,8 @@ TEST_P(FileAgeTest, AFileOlderThanThreeLinkPeriodsAndARunPeriodAndFiveSecondsIsS
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}), GetParam().age);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], GetParam().read ? 1 : 0);
-  EXPECT_EQ(state.LinkFileTime[1].has_value(), GetParam().read);
+  EXPECT_EQ(state.LinkInput.Status(1), GetParam().read ? 1 : 0);
+  EXPECT_EQ(state.LinkInput.FileTime(1).has_value(), GetParam().read);
   EXPECT_EQ(Marker(), GetParam().read ? 77.0f : common::Unbounded);
 }
 
@@ -95,9 +95,9 @@ TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in0", Values({{1, "1"}, {MarkerIndex, "77"}}), 30);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
-  ASSERT_TRUE(state.LinkFileTime[1]);
-  EXPECT_EQ(state.LinkFileTime[1], online::VersionOf(InputPath("LINK1", ".in0")));
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
+  ASSERT_TRUE(state.LinkInput.FileTime(1));
+  EXPECT_EQ(state.LinkInput.FileTime(1), online::VersionOf(InputPath("LINK1", ".in0")));
   EXPECT_EQ(Marker(), 77.0f);
   EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
   EXPECT_EQ(state.Displayed.FileTime, "07:59:00");
@@ -105,20 +105,20 @@ TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
 
 TEST_F(ReadPassTest, NoFileGivesNoReadAndNoRequest) {
   PutQueue({"\"LINK1\",0,30,1,60"});
-  state.LinkFileTime[1] = online::FileVersion{};
+  state.LinkInput.NoteFileTime(1, online::FileVersion{});
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_FALSE(state.LinkFileTime[1]);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
+  EXPECT_FALSE(state.LinkInput.FileTime(1));
   ExpectQueueFlags(1, 0, 30, 1);
 }
 
 TEST_F(ReadPassTest, AnEntrySwitchedOffIsNotRead) {
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in", Values({{MarkerIndex, "77"}}));
-  state.LinkSwitch[1] = "OFF";
+  state.LinkControl.TurnOff(1);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_FALSE(state.LinkFileTime[1]);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
+  EXPECT_FALSE(state.LinkInput.FileTime(1));
   ExpectQueueFlags(1, 0, 30, 1);  // master 0 in the file, never looked at
   EXPECT_EQ(Marker(), common::Unbounded);
 }
@@ -132,13 +132,13 @@ TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZeroOnceTheFileStaysTh
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}, n - misc - 1));
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(Marker(), common::Unbounded);
   EXPECT_TRUE(InputRecheckDue(link));
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.5);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   for (int k = n - misc; k <= n; ++k) EXPECT_EQ(link.LinkValues[k], 0.0f) << k;
   EXPECT_EQ(link.LinkValues[n + 1], 9.0f);  // past the read part
   EXPECT_EQ(Marker(), 77.0f);
@@ -194,17 +194,17 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     link.InputLooks[1].forget();
     link.LinkValues.fill(-7.0f);
-    state.LinkStatus[1] = 0;
+    state.LinkInput.ClearStatus(1);
     Write(std::string_view(whole).substr(0, cut));
     Read_DDEFile(state, link);
-    if (state.LinkStatus[1] != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
+    if (state.LinkInput.Status(1) != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
       takenCuts.push_back(cut);
     // The writer finishes at once; the display cycle comes back half a second later.
     Write(whole);
     env.clock.Hold(std::chrono::milliseconds(500));
     for (int look = 1; look <= GetParam().looksAtWhole; ++look) {
       Read_DDEFile(state, link);
-      const bool taken = state.LinkStatus[1] == 1;
+      const bool taken = state.LinkInput.Status(1) == 1;
       if (look < GetParam().looksAtWhole ? taken || !TakenAs(untouched)
                                          : !taken || !TakenAs(values))
         wholeNotTaken.push_back(cut);
@@ -240,7 +240,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   PutInput("LINK1", ".in", Values(set, ReadCount() - GetParam().valueCount));
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(state.Diagnostics.FileEofText(), "");
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   ExpectQueueFlags(1, 0, 30, 0);
@@ -255,8 +255,8 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
                             InputPath("LINK1", ".in").string() + ValuesMissingNote;
   EXPECT_EQ(state.Diagnostics.FileEofText(), noted);
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), noted);
-  EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_TRUE(state.LinkFileTime[1]);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
+  EXPECT_TRUE(state.LinkInput.FileTime(1));
   ExpectQueueFlags(1, -1, 0, 1);
   EXPECT_TRUE(QueueVersion());
   EXPECT_EQ(Marker(), common::Unbounded);
@@ -265,7 +265,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   env.clock.Hold(std::chrono::seconds(20));  // a complete file at last
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 77.0f);
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
@@ -285,12 +285,12 @@ TEST_F(ReadPassTest, AFileCompletedBeforeTheNextPassIsTakenThen) {
   PutInput("LINK1", ".in", {"1", "0"});
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   env.clock.Hold(std::chrono::milliseconds(1500));
   PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}));
   env.clock.Hold(std::chrono::milliseconds(18500));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 77.0f);
   ExpectQueueFlags(1, 0, 30, 1);
   EXPECT_TRUE(state.Diagnostics.FileEofText().empty());
@@ -304,9 +304,9 @@ TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
   const Socket in(InputPath("LINK1", ".in")), in0(InputPath("LINK1", ".in0"));
   Read_DDEFile(state, link);
   ExpectWaited(24.0);  // two opens of six tries, 2 s apart
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
-  EXPECT_TRUE(state.LinkFileTime[1]);
+  EXPECT_TRUE(state.LinkInput.FileTime(1));
   ExpectQueueFlags(1, 0, 30, 0);
 }
 
@@ -325,7 +325,7 @@ TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
   int taken = 0;
   for (int look = 0; look < 10; ++look) {
     Read_DDEFile(state, link);
-    taken += state.LinkStatus[1];
+    taken += state.LinkInput.Status(1);
     EXPECT_TRUE(InputRecheckDue(link)) << look;
     env.clock.Hold(std::chrono::milliseconds(500));
   }
@@ -336,17 +336,18 @@ TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
                             in.string() + LastValueOpenNote;
   EXPECT_EQ(state.Diagnostics.FileEofText(), noted);
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), noted);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   ExpectQueueFlags(1, -1, 0, 1);
   EXPECT_EQ(Marker(), common::Unbounded);
 
   env.clock.Hold(std::chrono::seconds(20));  // a pass later, the line end has come
   PutInput("LINK1", ".in", values);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);  // no optional values: taken when a second look finds the same
+  EXPECT_EQ(state.LinkInput.Status(1),
+            0);  // no optional values: taken when a second look finds the same
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(link.LinkValues[required], 27.3456f);
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }
@@ -372,7 +373,7 @@ TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
   });
   Read_DDEFile(state, link);
   EXPECT_GE(Elapsed(), 2.0);  // one wait to open it again
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(Marker(), common::Unbounded);
   EXPECT_TRUE(InputRecheckDue(link));
 
@@ -380,7 +381,7 @@ TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
   PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "88"}}), 30);
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 88.0f);
   EXPECT_EQ(link.LinkValues[MarkerIndex + 1], 0.0f);
   EXPECT_FALSE(InputRecheckDue(link));
@@ -392,11 +393,11 @@ TEST_F(ReadPassTest, AFileDatedAheadOfTheClockIsTakenWhenASecondLookFindsItUncha
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}), -10);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_TRUE(InputRecheckDue(link));
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 77.0f);
   EXPECT_FALSE(InputRecheckDue(link));
 }
@@ -425,7 +426,7 @@ TEST_P(SwitchTest, TurnsThePlantsSwitchesIntoQueueRequests) {
   EXPECT_EQ(QueueVersion() != before, c.queueWritten);
   EXPECT_EQ(link.WatchdogEcho, c.watchdogEcho);
   EXPECT_EQ(link.StandbyFlag, c.standbyFlag);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
 }
 
 // Each: master, watchdog, PRED/CONTROL and standby values; queue flags before and after; whether
@@ -462,14 +463,14 @@ TEST_F(ReadPassTest, TheMasterSwitchStartsInPredictAndPredControlLaterSwitchesTo
 
 TEST_F(ReadPassTest, TwoLinkedEntriesWriteTheQueueOnceAndOnlyTheDisplayedOneIsMapped) {
   PutQueue({"\"LINK1\",0,0,1,60", "\"LINK2\",0,0,1,30"});
-  state.LinkSwitch[2] = "ON";
-  state.LinkPeriod[2] = 20;
+  state.LinkControl.TurnOn(2);
+  state.LinkControl.ChoosePeriod(2, 20);
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
   // Another controller's file: its five switches, then values in its own layout.
   PutInput("LINK2", ".in", {"1", "0", "1", "0", "0", "55", "56"});
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
-  EXPECT_EQ(state.LinkStatus[2], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
+  EXPECT_EQ(state.LinkInput.Status(2), 1);
   ExpectQueueFlags(1, 1, 60, 1);
   ExpectQueueFlags(2, 1, 30, 1);
   EXPECT_EQ(historySetups, 2);  // one write, setting up both started entries
@@ -480,7 +481,7 @@ TEST_F(ReadPassTest, TwoLinkedEntriesWriteTheQueueOnceAndOnlyTheDisplayedOneIsMa
 // Each entry's file is judged on its own, and no pass waits for any of them.
 TEST_F(ReadPassTest, ShortFilesOfSeveralEntriesAreEachAskedToStopAtALaterPass) {
   PutQueue({"\"LINK1\",0,30,1,60", "\"LINK2\",0,30,1,30"});
-  state.LinkSwitch[2] = "ON";
+  state.LinkControl.TurnOn(2);
   PutInput("LINK1", ".in", {"1"});
   PutInput("LINK2", ".in", {"1", "0"});
   Read_DDEFile(state, link);
@@ -513,11 +514,11 @@ class LibraryReadTest : public ReadPassTest {
 
 TEST_F(LibraryReadTest, TagZeroLandsAtLinkIndexOne) {
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(link.LinkValues[1], 1.0f);
   EXPECT_EQ(link.LinkValues[MarkerIndex], 42.0f);
   EXPECT_EQ(Marker(), 42.0f);
-  EXPECT_EQ(state.LinkFileTime[1]->time, env.clock.Now());
+  EXPECT_EQ(state.LinkInput.FileTime(1)->time, env.clock.Now());
   ExpectQueueFlags(1, 0, 30, 1);
 }
 
@@ -525,7 +526,7 @@ TEST_F(LibraryReadTest, ARefusedReadMovesNothing) {
   library.readResult = 0;
   link.LinkValues.fill(3.0f);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 3.0f);
   EXPECT_EQ(link.LinkValues[2], 3.0f);
   ExpectQueueFlags(1, 0, 30, 1);
@@ -535,7 +536,7 @@ TEST_F(LibraryReadTest, ARefusedReadMovesNothing) {
 TEST_F(LibraryReadTest, TagsRegisteredForAnotherControllerServeNoEntry) {
   link.RegisteredName = "LINK2   ";
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 0.0f);
   EXPECT_EQ(Marker(), common::Unbounded);
 }
@@ -554,11 +555,11 @@ class OpcReadTest : public ReadPassTest {
 TEST_F(OpcReadTest, TheFirstPassAfterConnectingSkipsOneRead) {
   link.OpcJustConnected = -1;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.OpcJustConnected, 0);
   EXPECT_EQ(opc.reads, 0);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(opc.reads, 1);
 }
 
@@ -569,7 +570,7 @@ TEST_F(OpcReadTest, NumbersAndNumericTextsAreTakenABlankTagReadsZero) {
   opc.items[9] = 2.25;                   // a double
   opc.items[10] = 1.5f;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(link.LinkValues[6], 0.0f);
   EXPECT_EQ(link.LinkValues[8], 12.5f);
   EXPECT_EQ(link.LinkValues[9], 2.25f);
@@ -606,7 +607,7 @@ TEST_P(OpcBadValueTest, KeepsTheLastValueMapsNothingAndMarksTheQualityBad) {
   opc.items[SetpointIndex] = GetParam().value;
   opc.items[ProcessValueIndex] = GetParam().value;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(link.LinkValues[SetpointIndex], 41.0f);
   EXPECT_TRUE(link.LinkValueBad[SetpointIndex]);
   EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, 41.0f);
@@ -643,7 +644,7 @@ TEST_F(OpcReadTest, ABadMasterSwitchAsksForNothingAndBadSwitchesKeepTheirValues)
   link.StandbyFlag = 0;
   for (int j = 1; j <= 5; ++j) opc.items[j] = std::nanf("");
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   ExpectQueueFlags(1, 0, 30, 1);  // no stop from a master switch that reads NaN
   EXPECT_EQ(link.WatchdogEcho, 1);
   EXPECT_EQ(link.StandbyFlag, 0);
@@ -653,7 +654,7 @@ TEST_F(OpcReadTest, AFailedReadMapsNothingEvaluatesNoSwitchAndSetsTheBanner) {
   opc.items[1] = std::int16_t{0};  // would stop the controller
   opc.connected = false;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   ExpectQueueFlags(1, 0, 30, 1);
   EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(OpcLinkDownText))
       << state.Diagnostics.AlarmMessage();
@@ -663,7 +664,7 @@ TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
   opc.connected = false;
   opc.refusal = "Error: SRV user name or password refused";
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(
       " Error: SRV user name or password refused - OPC Link Down, Last Values Kept"))
       << state.Diagnostics.AlarmMessage();
@@ -704,7 +705,7 @@ TEST_P(OpcDownBannerTest, GoesOnceValuesFlowAgain) {
   opc.refusal.clear();
   if (c.badValue) opc.items[7] = OpcFault::Bad;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   if (std::string(c.bannerAfter).empty()) {
     EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   } else {
@@ -727,10 +728,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
   state.Queue.SelectEntry(2);
-  state.LinkSwitch[2] = "ON";
+  state.LinkControl.TurnOn(2);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
-  EXPECT_EQ(state.LinkStatus[2], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
+  EXPECT_EQ(state.LinkInput.Status(2), 1);
   EXPECT_EQ(opc.reads, 1);
 }
 
@@ -739,7 +740,7 @@ TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
   opc.connected = false;
   Read_DDEFile(state, link);
   EXPECT_EQ(opc.reads, 1);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(link.LinkValues[1], 9.0f);
   EXPECT_EQ(link.OpcLastRead, ui::WallTime{});
 }
@@ -807,7 +808,7 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
 TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
   Deliver(7.0f);
   Read_DDEFile(state, link);
-  ASSERT_EQ(state.LinkStatus[1], 1);
+  ASSERT_EQ(state.LinkInput.Status(1), 1);
   ExpectVariables(7.0f, "GOOD");
 
   StopDelivering();
@@ -820,7 +821,7 @@ TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
 
   env.clock.Hold(std::chrono::seconds(1));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkInput.Status(1), 0);
   ExpectVariables(7.0f, "BAD ");
   EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(GetParam().oldBanner))
       << state.Diagnostics.AlarmMessage();
@@ -828,7 +829,7 @@ TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
 
   Deliver(8.0f);
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkInput.Status(1), 1);
   ExpectVariables(8.0f, "GOOD");
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
 }

@@ -27,8 +27,8 @@ RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {
   SetVariables(2, 3, 1);
   FillConfig();
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
-  state.LinkSwitch[1] = "ON";
-  state.LinkPeriod[1] = 20;
+  state.LinkControl.TurnOn(1);
+  state.LinkControl.ChoosePeriod(1, 20);
   state.Queue.HoldEntry(0, {.QueueName = "LINK1   "});
   state.Queue.HoldEntry(1, {.QueueName = "LINK1   "});
   link.WtOpc = &opc;

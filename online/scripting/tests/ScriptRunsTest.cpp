@@ -33,7 +33,7 @@ class ScriptRuns : public testing::ScriptFixture {
   ScriptRuns() {
     c().Entry = 1;
     state.Hooks.Link = &link;
-    state.LinkSwitch[1] = "ON";
+    state.LinkControl.TurnOn(1);
     c().Process.Mv[1].MvSetpointInitial = 40;
     c().Process.Mv[2].MvSetpointInitial = 41;
     c().Process.Cv[1].CvProcessValue = 70;

@@ -19,16 +19,16 @@ bool StopLinkBeforeSave(SaveHost& host) {
   online::OnlineState& state = host.state;
   const int q = state.Queue.Index();
   if (q < 1 || q > online::MaxQueueEntries) return true;
-  if (common::TrimRight(state.LinkSwitch[q]) != "ON") return true;
+  if (!state.LinkControl.IsOn(q)) return true;
   if (ui::MsgBox(forms::Env().Dialogs(), LinkOffQuestion, ui::Buttons::OKCancel, ui::Icon::Question,
                  online::OnlineTitle) == ui::Answer::Cancel) {
     return false;
   }
-  state.LinkSwitch[q] = "OFF";
+  state.LinkControl.TurnOff(q);
   state.Queue.RequestStop(q);
   online::WriteOnlineQueue(state);
   processlink::WriteOutputs(state, host.link, -99);
-  state.LinkProcessId = -1;
+  state.LinkControl.ForgetProcess();
   if (IsLinkLibrary(host.link.Config.LinkProgram)) {
     if (host.setCycleTimers) host.setCycleTimers(false);
     screens::Wait(0.25f);

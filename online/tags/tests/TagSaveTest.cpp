@@ -74,7 +74,7 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   if (c.mode == LinkMode::OnCancel) {
     EXPECT_EQ(FileBytes(".tvf"), tvfBefore);
     EXPECT_EQ(QueueLines(), queueBefore);
-    EXPECT_EQ(S().LinkSwitch[1], "ON");
+    EXPECT_EQ(S().LinkControl.Switch(1), "ON");
     EXPECT_TRUE(s.editing.TagDataChanged);
     EXPECT_TRUE(stops.empty());
     return;
@@ -83,14 +83,14 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   const auto& names = plant.Config.LinkTagNames;
   EXPECT_NE(std::find(names.begin(), names.end(), "FIC1.VH"), names.end()) << "read back";
   EXPECT_FALSE(s.editing.TagDataChanged);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   if (c.mode == LinkMode::Off) {
     EXPECT_EQ(QueueLines(), queueBefore);
     EXPECT_TRUE(stops.empty());
     return;
   }
   EXPECT_EQ(Entry1(), "-1,0,1,60");
-  EXPECT_EQ(S().LinkProcessId, -1);
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
   const bool library = std::string(c.program) == "TORVELNK";
   ASSERT_EQ(stops.size(), library ? 1U : 0U);
   if (library) {

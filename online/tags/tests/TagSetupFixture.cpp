@@ -30,7 +30,10 @@ void TagSetupFixture::StartWith(const std::string& name,
   fill(config);
   plant.Config = config;
   ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
-  S().LinkSwitch[1] = linkSwitch;
+  if (common::TrimRight(linkSwitch) == "ON")
+    S().LinkControl.TurnOn(1);
+  else
+    S().LinkControl.TurnOff(1);
 }
 
 InputTagsScreen& TagSetupFixture::OpenInputTags() {

@@ -134,11 +134,12 @@ void OperatorGrids::ShowLinkState() {
   if (entry < 1) return;
   const online::OnlineState& state = w_.state;
   const std::string kind = w_.hooks.Link != nullptr ? w_.hooks.Link->InterfaceKind() : "";
-  const LinkState link = LinkStateText(state.LinkSwitch[entry], state.LinkStatus[entry], kind);
+  const LinkState link =
+      LinkStateText(state.LinkControl.Switch(entry), state.LinkInput.Status(entry), kind);
   w_.linkStateLabel.SetCaption(link.caption);
   w_.linkStateLabel.SetBackColor(link.trouble ? LinkTrouble : w_.statusFrame.BackColor());
   linkPeriodLabel.SetCaption(LinkPeriodPrefix +
-                             textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
+                             textio::FormatNumber(state.LinkControl.Period(entry), PercentPattern) +
                              LinkPeriodSuffix);
 }
 

@@ -70,8 +70,9 @@ void OperatorGrids::SetLayoutLabels() {
   ShowEntryLabels(LayoutLastRunPrefix);
   w_.modeButtonsFrame.SetCaption(common::FixedWidth(state.Queue.Name(0), ModeWidth));
   ShowClock(screens::SmallScreen);
-  const std::string exec = common::TrimRight(state.ExecName);
-  w_.execLabel.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
+  const std::string& running = state.Running.Name();
+  w_.execLabel.SetCaption(
+      ExecPrefix + (common::TrimRight(running).empty() ? std::string(ExecIdleText) : running));
 }
 
 void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
@@ -82,7 +83,7 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
   if (entry < 1) return;
   const auto k = static_cast<std::size_t>(entry);
   w_.modeLabel.SetCaption(std::string(ModePrefix) +
-                          common::FixedWidth(state.ControllerMode[k], ModeWidth));
+                          common::FixedWidth(state.RunSettings.Mode(k), ModeWidth));
   w_.lastRunLabel.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
   lblSF.SetCaption(ServiceFactorPrefix +
                    textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");

@@ -109,7 +109,7 @@ TEST_F(GridsTest, LaysOutWidthsHeadersAndRowsForTheController) {
 
 TEST_F(GridsTest, ExecLabelShowsTheExecutingController) {
   Load();
-  S().ExecName = "CRUDE   ";
+  S().Running.Begin("CRUDE   ");
   W().InitGrids();
   EXPECT_EQ(W().execLabel.Caption(), "Exec: CRUDE   ");
 }
@@ -304,14 +304,14 @@ TEST_F(GridsTest, GreysTheCellsThatDoNotApply) {
 
 TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   Load();
-  S().LinkPeriod[1] = 20;
-  S().LinkSwitch[1] = "ON";
-  S().LinkStatus[1] = 0;
+  S().LinkControl.ChoosePeriod(1, 20);
+  S().LinkControl.TurnOn(1);
+  S().LinkInput.ClearStatus(1);
   W().UpdateDisplay();
   EXPECT_EQ(W().linkStateLabel.Caption(), "OPC File");
   EXPECT_EQ(W().linkStateLabel.BackColor(), LinkTrouble);
   EXPECT_EQ(G().linkPeriodLabel.Caption(), "Link: 20 sec");
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   W().UpdateDisplay();
   EXPECT_EQ(W().linkStateLabel.Caption(), "OPC OFF");
   EXPECT_EQ(W().linkStateLabel.BackColor(), W().statusFrame.BackColor());
@@ -684,9 +684,9 @@ TEST_F(GridsTest, SavesPicturesOfTheGrids) {
   C().Process.Cv[2].CvProcessValue = 44;
   C().Process.Mv[1].MvSetpointInitial = 3.25f;
   S().ServiceFactor[1] = 98;
-  S().LinkPeriod[1] = 20;
-  S().LinkSwitch[1] = "ON";
-  S().LinkStatus[1] = 1;
+  S().LinkControl.ChoosePeriod(1, 20);
+  S().LinkControl.TurnOn(1);
+  S().LinkInput.NoteInputTaken(1);
   W().UpdateDisplay();
   TypeInto(1, 3, 2, "-2.5");
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;

@@ -73,7 +73,7 @@ bool ProcessLinkControl::LinkProgramRuns(OnlineMainWindow& w) {
   if (state_.StartUp().PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
   const std::optional<LinkController> controller = Controller();
-  return controller && family_.Runs(*controller, lastListing_, state_.LinkProcessId);
+  return controller && family_.Runs(*controller, lastListing_, state_.LinkControl.ProcessId());
 }
 
 void ProcessLinkControl::Check_Link(OnlineMainWindow& w) {
@@ -86,7 +86,7 @@ void ProcessLinkControl::Check_Link(OnlineMainWindow& w) {
   if (link_.Config.LinkAutoRestart && link_.LinkProgramMissing &&
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {
-      state_.LinkProcessId = static_cast<int>(*pid);
+      state_.LinkControl.NoteProcess(static_cast<int>(*pid));
     }
     LinkMissCount = 0;
     common::WaitSeconds(forms::Env().Clock(), 1.0f);

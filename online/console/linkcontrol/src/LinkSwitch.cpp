@@ -62,17 +62,16 @@ void ProcessLinkControl::StartLink() {
   const int entry = std::max(state_.Queue.Index(), 0);
   busy = -1;
   if (!InterfaceFileExists("Status")) {
-    state_.LinkProcessId = -1;
+    state_.LinkControl.ForgetProcess();
   } else {
     GetLinkVersion();
-    const bool switchOn =
-        state_.StartUp().WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
+    const bool switchOn = state_.StartUp().WarmBootFlag == 1 || state_.LinkControl.IsOff(entry);
     bool yes = state_.StartUp().WarmBootFlag == 1;
     if (!yes) {
       const std::string question =
-          "Link Status = " + state_.LinkSwitch[entry] + ";" + " Turn Link " +
+          "Link Status = " + state_.LinkControl.Switch(entry) + ";" + " Turn Link " +
           (switchOn ? "ON" : "OFF") + br + " Link ON/OFF Change May Take Upto " +
-          textio::FormatNumber(state_.LinkPeriod[entry], "#0") + " Seconds";
+          textio::FormatNumber(state_.LinkControl.Period(entry), "#0") + " Seconds";
       yes = ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
                        online::OnlineTitle) == ui::Answer::Yes;
     }
@@ -110,13 +109,13 @@ void ProcessLinkControl::StartLink() {
 // the switch is "OFF" before the outputs are written.
 void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
   const int entry = std::max(state_.Queue.Index(), 0);
-  state_.LinkSwitch[entry] = "OFF";
+  state_.LinkControl.TurnOff(entry);
   w.LinkStatus.SetChecked(false);
   state_.Queue.RequestStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   state_.DialogFlags.DialogBusy = 0;
-  state_.LinkProcessId = -1;
+  state_.LinkControl.ForgetProcess();
   const Kind kind = KindOf(link_.Config.LinkProgram);
   if (kind == Kind::Program) return;
   SetCycleTimers(w, false);
@@ -159,7 +158,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
                " Please Delete This File Manually and Retry Link",
            ui::Icon::Stop);
       state_.DialogFlags.DialogBusy = 0;
-      state_.LinkProcessId = -1;
+      state_.LinkControl.ForgetProcess();
       return false;
     }
     Wait(1.0f);
@@ -167,7 +166,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   // A file not taken whole is neither written over nor started from.
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Status")) {
     state_.DialogFlags.DialogBusy = 0;
-    state_.LinkProcessId = -1;
+    state_.LinkControl.ForgetProcess();
     return false;
   }
   processlink::WriteInterfaceFile(state_, link_);
@@ -180,7 +179,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
              state_.StartUp().OfflineDir.string() + br + " And Restart TORVE",
          ui::Icon::Stop);
     state_.DialogFlags.DialogBusy = 0;
-    state_.LinkProcessId = -1;
+    state_.LinkControl.ForgetProcess();
     return false;
   }
   common::CopyFileChecked(forms::Env().Dialogs(), source, ControllerFolder() / file);
@@ -274,14 +273,14 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
 // folder, and it is started from an argument list, never through a shell.
 bool ProcessLinkControl::StartLinkProgram() {
   if (const std::optional<long> pid = LaunchLinkProgram()) {
-    state_.LinkProcessId = static_cast<int>(*pid);
+    state_.LinkControl.NoteProcess(static_cast<int>(*pid));
     return true;
   }
   Show("Unable to Start/Find Link Client Program - " + common::TrimRight(link_.Config.LinkProgram) +
            ".exe" + state_.CrLf + "Please check the Program Name Entered",
        ui::Icon::Stop);
   state_.DialogFlags.DialogBusy = 0;
-  state_.LinkProcessId = -1;
+  state_.LinkControl.ForgetProcess();
   return false;
 }
 
@@ -291,7 +290,7 @@ void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   w.ringSound.Play();
   Wait(5.0f);
   LinkMissCount = 0;
-  state_.LinkSwitch[std::max(state_.Queue.Index(), 0)] = "ON";
+  state_.LinkControl.TurnOn(std::max(state_.Queue.Index(), 0));
   w.LinkStatus.SetChecked(true);
   w.operatorGrids.alarmBanner.SetVisible(false);
 }
@@ -317,13 +316,14 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     busy = 0;
     return;
   }
-  w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunFrequency);
+  w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunSettings.RunFrequency());
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
-  const std::string prompt =
-      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.Queue.Name(0), 8) +
-      br + " - Present Frequency Is " + textio::FormatNumber(state_.LinkPeriod[entry], "##0") + br +
-      " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
-      textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";
+  const std::string prompt = "Enter Link Input Frequency in Seconds For " +
+                             common::FixedWidth(state_.Queue.Name(0), 8) + br +
+                             " - Present Frequency Is " +
+                             textio::FormatNumber(state_.LinkControl.Period(entry), "##0") + br +
+                             " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
+                             textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";
   int period = 0;
   for (;;) {
     const std::optional<std::string> answer =
@@ -342,12 +342,12 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     busy = 0;
     return;
   }
-  state_.LinkPeriod[entry] = period;
+  state_.LinkControl.ChoosePeriod(entry, period);
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;
   link_.Library->SetFrequency(period);
-  w.linkDisplayTimer.SetInterval(state_.LinkPeriod[entry] * 1000);
+  w.linkDisplayTimer.SetInterval(state_.LinkControl.Period(entry) * 1000);
   busy = 0;
 }
 

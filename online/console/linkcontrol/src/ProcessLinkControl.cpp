@@ -77,8 +77,7 @@ std::filesystem::path ProcessLinkControl::ControllerFolder() const {
 }
 
 bool ProcessLinkControl::LinkIsOn() const {
-  return state_.Queue.Index() >= 0 &&
-         common::TrimRight(state_.LinkSwitch[state_.Queue.Index()]) == "ON";
+  return state_.Queue.Index() >= 0 && state_.LinkControl.IsOn(state_.Queue.Index());
 }
 
 void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {

@@ -41,7 +41,7 @@ class LeftLinkProgramsTest : public LinkControlFixture {
   }
   void Start(ProcessLinkControl& control) {
     control.StartLink();
-    launched.push_back(S().LinkProcessId);
+    launched.push_back(S().LinkControl.ProcessId());
   }
   std::filesystem::path Elsewhere() const {
     return program.state.StartUp().OnlineDir / "elsewhere";
@@ -95,10 +95,10 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
 
   Start(starting);
 
-  const int started = S().LinkProcessId;
+  const int started = S().LinkControl.ProcessId();
   ASSERT_GT(started, 0);
   EXPECT_NE(started, left.pid());
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   EXPECT_FALSE(StillRuns(left));
   EXPECT_TRUE(left.EndSignal() == SIGTERM || left.EndSignal() == SIGKILL) << left.EndSignal();
   for (std::size_t k = 0; k < others.size(); ++k) EXPECT_TRUE(others[k]->Running()) << k;
@@ -111,9 +111,9 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
   };
   EXPECT_EQ(argumentsOf(started),
             (std::vector<std::string>{(Folder() / "LINKPRG").string(), "PU01"}));
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   Start(starting);
-  EXPECT_NE(S().LinkProcessId, started);
+  EXPECT_NE(S().LinkControl.ProcessId(), started);
   EXPECT_FALSE(StillRuns(started));
 }
 
@@ -140,13 +140,13 @@ TEST_F(LeftLinkProgramsTest, AScriptLeftByAKilledRunIsEndedAndNoOther) {
   EXPECT_TRUE(otherController.Running());
   EXPECT_TRUE(otherFolder.Running());
   // The one started runs in turn as the script through its shell, and the next start ends it.
-  const int started = S().LinkProcessId;
+  const int started = S().LinkControl.ProcessId();
   ASSERT_GT(started, 0);
   ASSERT_TRUE(Runs(started));
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   Start(starting);
   EXPECT_FALSE(StillRuns(started));
-  EXPECT_TRUE(Runs(S().LinkProcessId));
+  EXPECT_TRUE(Runs(S().LinkControl.ProcessId()));
   EXPECT_TRUE(otherController.Running());
 }
 
@@ -246,7 +246,7 @@ TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
     ProcessLinkControl killed(S(), plant, machine, [this] { return window.get(); });
     Start(killed);
   }
-  const int left = S().LinkProcessId;
+  const int left = S().LinkControl.ProcessId();
   ASSERT_GT(left, 0);
   const pid_t leftChild = ChildOf(Folder(), "PU01");
   ASSERT_GT(leftChild, 0);
@@ -257,13 +257,13 @@ TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
     std::filesystem::copy_file(TORVE_IDLE_PROGRAM, Folder() / "LINKPRG");
   }
 
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   ProcessLinkControl starting(S(), plant, machine, [this] { return window.get(); });
   Start(starting);
 
   EXPECT_FALSE(StillRuns(left));
   EXPECT_FALSE(StillRuns(leftChild));
-  const int started = S().LinkProcessId;
+  const int started = S().LinkControl.ProcessId();
   ASSERT_GT(started, 0);
   EXPECT_NE(started, left);
   EXPECT_TRUE(Runs(started));
@@ -296,7 +296,7 @@ TEST_F(LeftLinkProgramsTest, AProgramThatStaysWhenAskedIsEndedByForce) {
   EXPECT_EQ(processes.ends, (std::vector<std::string>{"77", "79", "77!", "79!"}));
   EXPECT_GE(Elapsed() - before, 5.0);
   ASSERT_EQ(processes.launches.size(), 1u);
-  EXPECT_EQ(S().LinkProcessId, 4001);
+  EXPECT_EQ(S().LinkControl.ProcessId(), 4001);
   EXPECT_EQ(processes.running.processes.size(), 1u);
 }
 

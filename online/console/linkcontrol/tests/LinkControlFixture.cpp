@@ -122,7 +122,7 @@ void LinkControlFixture::StartWith(const std::string& linkProgram, const std::st
 std::string LinkControlFixture::Question(const std::string& now, const std::string& target) const {
   return "Link Status = " + now + "; Turn Link " + target + program.state.CrLf +
          " Link ON/OFF Change May Take Upto " +
-         textio::FormatNumber(program.state.LinkPeriod[1], "#0") + " Seconds";
+         textio::FormatNumber(program.state.LinkControl.Period(1), "#0") + " Seconds";
 }
 
 void LinkControlFixture::ExpectQuestion(const std::string& now, const std::string& target,

@@ -14,8 +14,8 @@ class WatchdogTest : public LinkControlFixture {
   void SetUp() override {
     StartWith("LINKPRG");
     plant.Config.LinkAutoRestart = true;
-    S().LinkSwitch[1] = "ON";
-    S().LinkProcessId = 4000;
+    S().LinkControl.TurnOn(1);
+    S().LinkControl.NoteProcess(4000);
     PutFile(Folder() / "LINKPRG");
     PutFile(Folder() / "OTHER");
   }
@@ -38,7 +38,7 @@ TEST_F(WatchdogTest, RestartsAtTheThirdMissSinceSwitchOnEvenWhenTheMissesAreApar
   EXPECT_EQ(processes.launches[0].argv,
             (std::vector<std::string>{(Folder() / "LINKPRG").string(), "PU01"}));
   EXPECT_EQ(processes.launches[0].style, forms::WindowStyle::Minimized);
-  EXPECT_EQ(S().LinkProcessId, 4001);
+  EXPECT_EQ(S().LinkControl.ProcessId(), 4001);
   EXPECT_EQ(control.LinkMissCount, 0);
   EXPECT_GE(Elapsed() - before, 1.0);
   EXPECT_EQ(W().lblDebug.Caption(), "Exit Check_Link");
@@ -49,7 +49,7 @@ TEST_F(WatchdogTest, AFailedRestartKeepsTheOldIdAndCountsAgainFromZero) {
   processes.startFails = true;
   for (int i = 0; i < 3; ++i) Pass(false);
   EXPECT_EQ(processes.launches.size(), 1u);
-  EXPECT_EQ(S().LinkProcessId, 4000);
+  EXPECT_EQ(S().LinkControl.ProcessId(), 4000);
   EXPECT_EQ(control.LinkMissCount, 0);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
@@ -193,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
 // and kept, so that the output writing knows whether its file reaches anyone, but no miss is
 // counted and nothing is started.
 TEST_F(WatchdogTest, LooksWhileTheLinkIsOnAndRestartsOnlyWhenAsked) {
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   control.Check_Link(W());
   EXPECT_EQ(processes.listings, 0);
   EXPECT_FALSE(plant.LinkProgramMissing);
-  S().LinkSwitch[1] = "ON";
+  S().LinkControl.TurnOn(1);
   plant.Config.LinkAutoRestart = false;
   for (int pass = 1; pass <= 3; ++pass) Pass(false);
   EXPECT_EQ(processes.listings, 3);

@@ -47,8 +47,8 @@ class LinkFamilyCollectionTest
                                  std::filesystem::perm_options::add);
   }
   void TearDown() override {
-    if (S().LinkProcessId > 1) {
-      const pid_t group = ::getpgid(static_cast<pid_t>(S().LinkProcessId));
+    if (S().LinkControl.ProcessId() > 1) {
+      const pid_t group = ::getpgid(static_cast<pid_t>(S().LinkControl.ProcessId()));
       if (group > 1 && group != ::getpgrp()) ::kill(-group, SIGKILL);
     }
   }
@@ -57,9 +57,9 @@ class LinkFamilyCollectionTest
 TEST_P(LinkFamilyCollectionTest, AChildOutsideTheLinkProgramIsLeftToItsWaiter) {
   SystemLinkProcesses machine;
   ProcessLinkControl online(S(), plant, machine, [this] { return window.get(); });
-  S().LinkSwitch[1] = "OFF";
+  S().LinkControl.TurnOff(1);
   online.StartLink();
-  ASSERT_GT(S().LinkProcessId, 1);
+  ASSERT_GT(S().LinkControl.ProcessId(), 1);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

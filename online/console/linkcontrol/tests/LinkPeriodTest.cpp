@@ -34,13 +34,13 @@ TEST(OfferedLinkPeriodTest, IsAThirdOfTheRunPeriodWithinFiveToSixtySeconds) {
 
 std::string Prompt(const online::OnlineState& s) {
   return "Enter Link Input Frequency in Seconds For PU01    " + s.CrLf +
-         " - Present Frequency Is " + std::to_string(s.LinkPeriod[1]) + s.CrLf +
+         " - Present Frequency Is " + std::to_string(s.LinkControl.Period(1)) + s.CrLf +
          " - Suggested/Fastest/Slowest Frequencies Are 20, 5  60 Seconds";
 }
 
 TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFileIsWritten) {
   StartWith("TORVELNK");
-  const int before = S().LinkPeriod[1];
+  const int before = S().LinkControl.Period(1);
   for (const char* refused : {"abc", "4", "61", "100000"}) {
     env.dialogs.ExpectInput(Prompt(S()), refused);
   }
@@ -50,25 +50,25 @@ TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFi
   forms::testing::ChooseMenu(W().LinkFreq);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_NE(before, 8);
-  EXPECT_EQ(S().LinkPeriod[1], 8);
+  EXPECT_EQ(S().LinkControl.Period(1), 8);
   EXPECT_EQ(W().linkDisplayTimer.Interval(), 8000);
   EXPECT_EQ(library.calls, (std::vector<std::string>{"FREQ 8"}));
   EXPECT_FALSE(std::filesystem::exists(Folder() / "PU01.TAG"));
   EXPECT_FALSE(plant.WriteInterfaceOnly);
-  S().LinkPeriod[1] = 0;
+  S().LinkControl.ChoosePeriod(1, 0);
   processlink::ReadInterfaceFile(S(), plant);
-  EXPECT_EQ(S().LinkPeriod[1], 8);
+  EXPECT_EQ(S().LinkControl.Period(1), 8);
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
 TEST_F(LinkPeriodTest, AnEmptyAnswerKeepsThePeriod) {
   StartWith("LINKPRG");
-  const int before = S().LinkPeriod[1];
+  const int before = S().LinkControl.Period(1);
   const int interval = W().linkDisplayTimer.Interval();
   env.dialogs.ExpectInput(Prompt(S()), "");
   forms::testing::ChooseMenu(W().LinkFreq);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkPeriod[1], before);
+  EXPECT_EQ(S().LinkControl.Period(1), before);
   EXPECT_EQ(W().linkDisplayTimer.Interval(), interval);
   EXPECT_TRUE(library.calls.empty());
 }

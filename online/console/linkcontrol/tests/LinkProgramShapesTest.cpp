@@ -182,7 +182,7 @@ class LinkProgramShapesTest : public LinkControlFixture,
   void StartByOnlineProgram(ProcessLinkControl& online) {
     std::error_code gone;
     std::filesystem::remove(Folder() / "PU01.up", gone);
-    S().LinkSwitch[1] = "OFF";
+    S().LinkControl.TurnOff(1);
     online.StartLink();
     AwaitWork("PU01", Folder());
   }
@@ -195,10 +195,10 @@ class LinkProgramShapesTest : public LinkControlFixture,
     std::error_code gone;
     std::filesystem::remove(Folder() / "PU01.up", gone);
     std::set<int> started;
-    const int before = S().LinkProcessId;
+    const int before = S().LinkControl.ProcessId();
     for (int pass = 0; pass < 16; ++pass) {
       online.Check_Link(W());
-      if (S().LinkProcessId != before) started.insert(S().LinkProcessId);
+      if (S().LinkControl.ProcessId() != before) started.insert(S().LinkControl.ProcessId());
       ::usleep(250000);
     }
     if (!started.empty()) AwaitWork("PU01", Folder());
@@ -227,7 +227,7 @@ TEST_P(LinkProgramShapesTest, OneTreeServesTheControllerAndOthersGoOn) {
       StartByOnlineProgram(*online);
       online->Check_Link(W());
       // What the recorded process started in turn may live on and serve.
-      ::kill(static_cast<pid_t>(S().LinkProcessId), SIGKILL);
+      ::kill(static_cast<pid_t>(S().LinkControl.ProcessId()), SIGKILL);
       (void)Watch(*online);
       break;
     case Way::OnlineProgramKilled:
@@ -243,7 +243,7 @@ TEST_P(LinkProgramShapesTest, OneTreeServesTheControllerAndOthersGoOn) {
       online->Check_Link(W());
       const fs::testing::PermissionChecks binding;
       const std::function<void()> writable = fs::testing::MakeReadOnly(Folder());
-      ::kill(static_cast<pid_t>(S().LinkProcessId), SIGKILL);
+      ::kill(static_cast<pid_t>(S().LinkControl.ProcessId()), SIGKILL);
       const std::set<int> started = Watch(*online);
       EXPECT_LE(started.size(), 1u);
       // A record that could not be kept is said.
@@ -258,9 +258,9 @@ TEST_P(LinkProgramShapesTest, OneTreeServesTheControllerAndOthersGoOn) {
   EXPECT_EQ(TreesServing("PU02", Folder()), 1);
   EXPECT_EQ(TreesServing("PU01", Elsewhere()), 1);
   // The watchdog finds the one that serves and starts no other.
-  const int serving = S().LinkProcessId;
+  const int serving = S().LinkControl.ProcessId();
   for (int pass = 0; pass < 4; ++pass) online->Check_Link(W());
-  EXPECT_EQ(S().LinkProcessId, serving);
+  EXPECT_EQ(S().LinkControl.ProcessId(), serving);
   EXPECT_EQ(TreesServing("PU01", Folder()), 1);
 }
 

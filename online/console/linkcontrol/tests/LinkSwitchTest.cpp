@@ -29,15 +29,15 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
 TEST_F(LinkSwitchTest, WithoutAnInterfaceFileNothingChanges) {
   StartWith("LINKPRG");
   std::filesystem::remove(Tvf());
-  S().LinkProcessId = 77;
+  S().LinkControl.NoteProcess(77);
   env.dialogs.ExpectMessage(
       {online::OnlineTitle,
        "Link Interface File PU01.tvf Does Not Exist." + S().CrLf + "Cannot Change Link Status",
        ui::Icon::Exclamation, ui::Buttons::OK});
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkProcessId, -1);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_TRUE(processes.launches.empty());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
   EXPECT_TRUE(W().LinkStatus.Enabled());
@@ -49,7 +49,7 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
   ExpectQuestion("OFF", "ON", ui::Answer::No);
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_EQ(QueueFlags(1), queue);
   EXPECT_TRUE(processes.launches.empty());
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
@@ -59,12 +59,12 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
 
 TEST_F(LinkSwitchTest, DecliningTheStopKeepsTheLinkAndItsTick) {
   StartWith("LINKPRG");
-  S().LinkSwitch[1] = "ON";
+  S().LinkControl.TurnOn(1);
   W().LinkStatus.SetChecked(true);
   ExpectQuestion("ON", "OFF", ui::Answer::No);
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   EXPECT_TRUE(W().LinkStatus.Checked());
 }
 
@@ -81,9 +81,9 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
   EXPECT_EQ(launch.argv, (std::vector<std::string>{(Folder() / "LINKPRG").string(), "PU01"}));
   EXPECT_EQ(launch.folder, Folder());
   EXPECT_EQ(launch.style, forms::WindowStyle::Minimized);
-  EXPECT_EQ(S().LinkProcessId, 4001);
+  EXPECT_EQ(S().LinkControl.ProcessId(), 4001);
   EXPECT_FALSE(std::filesystem::exists(Folder() / "PU01.out"));
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   EXPECT_EQ(control.LinkMissCount, 0);
   EXPECT_TRUE(W().LinkStatus.Checked());
   EXPECT_GE(Elapsed() - before, 5.0);
@@ -97,7 +97,7 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
 
 TEST_F(LinkSwitchTest, AWarmBootSwitchesOnWithoutAQuestion) {
   StartWith("LINKPRG");
-  S().LinkSwitch[1] = "ON";
+  S().LinkControl.TurnOn(1);
   {
     auto values = S().StartUp();
     values.WarmBootFlag = 1;
@@ -106,7 +106,7 @@ TEST_F(LinkSwitchTest, AWarmBootSwitchesOnWithoutAQuestion) {
   Switch();
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(processes.launches.size(), 1u);
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
 }
 
 struct StopCase {
@@ -121,17 +121,17 @@ class LinkStopTest : public LinkControlFixture, public ::testing::WithParamInter
 TEST_P(LinkStopTest, StopsTheControllerAndSendsTheFinalRecordOnlyToALinkProgram) {
   const StopCase& c = GetParam();
   StartWith(c.linkProgram);
-  S().LinkSwitch[1] = "ON";
+  S().LinkControl.TurnOn(1);
   W().LinkStatus.SetChecked(true);
-  S().LinkProcessId = 4321;
+  S().LinkControl.NoteProcess(4321);
   library.calls.clear();
   ExpectQuestion("ON", "OFF", ui::Answer::Yes);
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_EQ(QueueFlags(1), "-1,0,1,60");
   EXPECT_FALSE(W().LinkStatus.Checked());
-  EXPECT_EQ(S().LinkProcessId, -1);
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
   EXPECT_EQ(library.calls, c.libraryCalls);
   EXPECT_EQ(opc.disconnects, c.disconnects);
   EXPECT_EQ(opc.writes, 0);
@@ -172,8 +172,8 @@ TEST_F(LinkSwitchTest, AnOutputFileThatCannotBeDeletedIsTriedElevenTimes) {
   // Ten waits of a second lie between the eleven tries.
   EXPECT_GE(Elapsed() - before, 10.0);
   EXPECT_LT(Elapsed() - before, 11.0);
-  EXPECT_EQ(S().LinkProcessId, -1);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_TRUE(processes.launches.empty());
   EXPECT_TRUE(W().LinkStatus.Enabled());
 }
@@ -187,7 +187,7 @@ TEST_F(LinkSwitchTest, TheDdeLinkProgramIsCopiedFromTheOfflineFolderAndStarted) 
   ASSERT_TRUE(std::filesystem::exists(Folder() / "torvedde"));
   ASSERT_EQ(processes.launches.size(), 1u);
   EXPECT_EQ(processes.launches[0].argv[0], (Folder() / "torvedde").string());
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
 }
 
 TEST_F(LinkSwitchTest, WithoutTheDdeLinkProgramInTheOfflineFolderTheStartEnds) {
@@ -202,8 +202,8 @@ TEST_F(LinkSwitchTest, WithoutTheDdeLinkProgramInTheOfflineFolderTheStartEnds) {
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_EQ(S().LinkProcessId, -1);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
 }
 
 TEST_F(LinkSwitchTest, TheDdeLinkProgramNamedInLowerCaseIsNotCopied) {
@@ -224,7 +224,7 @@ TEST_P(RefusedStartTest, IsReportedAndLeavesTheLinkOff) {
   const std::string program = GetParam();
   StartWith(program);
   processes.startFails = program == "LINKPRG";
-  S().LinkProcessId = 55;
+  S().LinkControl.NoteProcess(55);
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Unable to Start/Find Link Client Program - " + program + ".exe" +
@@ -233,8 +233,8 @@ TEST_P(RefusedStartTest, IsReportedAndLeavesTheLinkOff) {
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(processes.launches.size(), program == "LINKPRG" ? 1u : 0u);
-  EXPECT_EQ(S().LinkProcessId, -1);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -280,8 +280,8 @@ TEST_P(UntakenFileStartTest, LeavesTheFileByteForByteAndTheLinkOff) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(fs::ReadFile(Tvf()).value(), before);
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_EQ(S().LinkProcessId, -1);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
   EXPECT_TRUE(W().LinkStatus.Enabled());
 }
@@ -346,7 +346,7 @@ TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   ASSERT_GE(library.calls.size(), 2u);
   EXPECT_EQ(library.calls.front(), "INITIALIZE");
   EXPECT_EQ(library.calls.back(), "START");
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
   EXPECT_TRUE(W().controlTimer.Enabled());
   EXPECT_FALSE(W().linkStartTimer.Enabled());
@@ -362,7 +362,7 @@ TEST_F(LinkSwitchTest, ALinkLibraryThatDoesNotStartLeavesTheLinkOffAndTheTimersR
                              ui::Icon::Stop, ui::Buttons::OK});
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
   EXPECT_TRUE(W().controlTimer.Enabled());
   EXPECT_FALSE(W().linkStartTimer.Enabled());
@@ -376,7 +376,7 @@ TEST_F(LinkSwitchTest, AnOpcServerNotConnectingLeavesTheLinkOffWithTheDebugFrame
                              ui::Icon::Stop, ui::Buttons::OK});
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_TRUE(W().frameLink.Visible());
   ASSERT_EQ(W().lstLinkMsg.ListCount(), 1);
   EXPECT_EQ(W().lstLinkMsg.List(0), "Error: SRV Server Not Connecting");
@@ -415,7 +415,7 @@ TEST_F(LinkSwitchTest, AnOpcStartAddsTheReadItemsThenTheWriteItemsAndCountsTheVa
   EXPECT_EQ(plant.OpcJustConnected, -1);
   EXPECT_EQ(W().LinkPercent, 100.0f);
   EXPECT_FALSE(W().frameLink.Visible());
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
 }
 
 // Every controller has link tags; the counts are emptied as the module connects.
@@ -426,7 +426,7 @@ TEST_F(LinkSwitchTest, AnOpcLinkWithoutTagsStillSwitchesOn) {
   Switch();
   EXPECT_TRUE(opc.readItems.empty());
   EXPECT_TRUE(opc.writeItems.empty());
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
 }
 
 }  // namespace

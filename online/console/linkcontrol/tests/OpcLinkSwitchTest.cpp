@@ -62,7 +62,7 @@ TEST_F(OpcLinkSwitchTest, AConnectedModuleGetsEveryItemAndTheLinkSwitchesOn) {
   EXPECT_EQ(control.ReadItemsFound + control.WriteItemsFound, named);
   ASSERT_GT(W().lstLinkMsg.ListCount(), 0);
   EXPECT_NE(W().lstLinkMsg.List(0).find(": OPCEnum Server Check For"), std::string::npos);
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   EXPECT_TRUE(W().LinkStatus.Checked());
 }
 
@@ -78,7 +78,7 @@ TEST_F(OpcLinkSwitchTest, AnRtpLinkWithoutServersStaysOff) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(Calls("Connect("), 0);
   EXPECT_EQ(Calls("AddItem("), 0);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_FALSE(W().LinkStatus.Checked());
   EXPECT_TRUE(W().frameLink.Visible());
 }
@@ -112,7 +112,7 @@ TEST_P(RefusedLinkSwitchTest, LeavesTheLinkOffWithTheModulesLines) {
   ASSERT_GT(W().lstLinkMsg.ListCount(), 0);
   EXPECT_EQ(W().lstLinkMsg.List(W().lstLinkMsg.ListCount() - 1), error);
   EXPECT_EQ(Calls("AddItem("), 0);
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_FALSE(W().LinkStatus.Checked());
 }
 

@@ -81,8 +81,8 @@ class WatchdogListTest : public ProcessListTest {
   void SetUp() override {
     ProcessListTest::SetUp();
     plant.Config.LinkAutoRestart = true;
-    S().LinkSwitch[1] = "ON";
-    S().LinkProcessId = 4000;
+    S().LinkControl.TurnOn(1);
+    S().LinkControl.NoteProcess(4000);
   }
 };
 
@@ -112,7 +112,7 @@ TEST_F(WatchdogListTest, FindsTheRunningLinkProgramAndMissesItOnceItEnded) {
   ProcessLinkControl watchdog(S(), plant, machine, [this] { return window.get(); });
   std::optional<sys::testing::IdleCopy> linkProgram(std::in_place, Folder() / "LINKPRG",
                                                     std::vector<std::string>{"PU01"}, Folder());
-  S().LinkProcessId = linkProgram->pid();
+  S().LinkControl.NoteProcess(linkProgram->pid());
   watchdog.Check_Link(W());
   EXPECT_EQ(watchdog.LinkMissCount, 0);
   const std::vector<std::string> lines = Lines();

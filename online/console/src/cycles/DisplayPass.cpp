@@ -50,7 +50,7 @@ void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
     host.UpdateLabBias();
     return;
   }
-  if (common::TrimRight(state.LinkSwitch[q]) != "ON") return;
+  if (!state.LinkControl.IsOn(q)) return;
   const int numCV = std::clamp(state.Displayed.Tags.NumCV, 0, common::MaxCV);
   for (int j = 1; j <= numCV; ++j) {
     state.Displayed.Process.Cv[j].CvProcessValue = state.CvDcsValue[j];
@@ -100,7 +100,7 @@ void LookAgain(online::OnlineState& state, CycleHost& host) {
     TakeRecord(host);
     state.Hooks.Link->Read_DDEFile();
     const int q = state.Queue.Index();
-    if (q >= 1 && state.LinkStatus[q] == 1) {
+    if (q >= 1 && state.LinkInput.Status(q) == 1) {
       TakePlantValues(state, host, q);
       online::WriteProcessDataFile(state, state.Displayed);
     }
@@ -153,7 +153,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.DebugList();
 
   const int q = state.Queue.Index();
-  const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
+  const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkControl.Period(q) : 0;
   const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
   // The next regular pass comes a link period after this one began, or after the regular pass
   // whose look began the looks again.

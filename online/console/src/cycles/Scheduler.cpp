@@ -96,8 +96,8 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
               const online::ControllerContext& own, const char* startMode) {
   const ui::WallTime now = forms::Env().Clock().Now();
   state.QueueLastRun[i] = textio::FormatTime(textio::LocalFields(now));
-  state.ExecName = state.Queue.Name(i);
-  host.SetStatus(ExecPrefix + state.ExecName);
+  state.Running.Begin(state.Queue.Name(i));
+  host.SetStatus(ExecPrefix + state.Running.Name());
 
   const common::ComputationCall call{
       .name = own.Name,
@@ -283,7 +283,7 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
     ServeEntry(state, host, solver, i, countdownFall, pass);
   }
   online::WriteOnlineQueue(state);
-  state.ExecName = std::string(common::ControllerNameWidth, ' ');
+  state.Running.EndPass();
   host.SetStatus(NextRunLabel(state));
   host.SetSchedulerControlsEnabled(true);
 }

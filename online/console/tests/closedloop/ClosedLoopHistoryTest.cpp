@@ -53,7 +53,7 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   parts->hooks.ControlPass = [this, &log, inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
     const std::int64_t before = RecordsSoFar();
     inner(w);
-    log.push_back({RecordsSoFar() - before, common::TrimRight(S().ControllerMode[1]) == "ON"});
+    log.push_back({RecordsSoFar() - before, common::TrimRight(S().RunSettings.Mode(1)) == "ON"});
   };
   ExpectPredictedThenControlled(RunFeedStep({}));
   ASSERT_EQ(W().SchedulerTick, FiveSeconds);
@@ -207,7 +207,7 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
   const std::string said = c.notRun != nullptr
                                ? std::string(c.notRun)

@@ -137,7 +137,7 @@ TEST_F(ClosedLoopTest, ASlowLibraryCallKeepsTheRunPeriodWithinOneTick) {
   Run(5 * 60);
   plant->Set("PREDCTL", 0);
   Run(10 * 60);
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(mostPassesAtOnce, 1);
   ASSERT_GE(library.calls.size(), 14u);

@@ -45,7 +45,7 @@ class ForeignFileTest : public ShellPlantFixture {
     plant->Set("PREDCTL", 0);
     StartWarmBoot();
     Run(60);
-    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+    ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
     ASSERT_FALSE(library.calls.empty());
   }
 

@@ -42,7 +42,7 @@ class HalfWrittenInputTest : public ShellPlantFixture {
       const double started = Now();
       inner(w);
       if (!halving) return;
-      linked.push_back(S().LinkStatus[1]);
+      linked.push_back(S().LinkInput.Status(1));
       lengths.push_back(Now() - started);
     };
   }
@@ -87,7 +87,7 @@ TEST_F(HalfWrittenInputTest, TheLinkPassGoesOnAtOnceAndTakesTheCompletedValues) 
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const double from = Now();
   const std::size_t callsBefore = library.calls.size();
   halving = true;
@@ -118,7 +118,7 @@ TEST_F(HalfWrittenInputTest, TheLinkPassGoesOnAtOnceAndTakesTheCompletedValues) 
   int complete = 0;
   for (const int status : linked) complete += status;
   EXPECT_GE(complete, cuts);
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   EXPECT_EQ(online::BannerText(S()).find("Incomplete"), std::string::npos)
       << online::BannerText(S());
   EXPECT_TRUE(env.dialogs.Shown().empty());

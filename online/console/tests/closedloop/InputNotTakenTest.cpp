@@ -42,7 +42,7 @@ class InputNotTakenTest : public ShellPlantFixture,
     pass = [this, inner = pass](OnlineMainWindow& w) {
       if (spoiling) Spoil();
       inner(w);
-      if (spoiling && S().LinkStatus[1] != 1 && !firstNotTaken) firstNotTaken = Now();
+      if (spoiling && S().LinkInput.Status(1) != 1 && !firstNotTaken) firstNotTaken = Now();
     };
     auto& control = parts->hooks.ControlPass;
     control = [this, inner = control](OnlineMainWindow& w) {
@@ -113,7 +113,7 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::vector<std::string> before = OutputFile();
   ASSERT_GT(before.size(), FactorLine);
   ASSERT_EQ(common::Trim(before[StatusLine]), "0");
@@ -125,14 +125,14 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
   ASSERT_TRUE(firstNotTaken);
   ASSERT_TRUE(told) << textio::JoinLines(OutputFile()) << "\n"
                     << S().Diagnostics.AlarmMessage() << "\n"
-                    << S().ControllerMode[1] << " first not taken " << *firstNotTaken;
+                    << S().RunSettings.Mode(1) << " first not taken " << *firstNotTaken;
   EXPECT_LE(*told - *firstNotTaken, NotTakenShortLimit + NotTakenRunPeriod + 1);
   EXPECT_EQ(common::Trim(OutputFile()[RunLine]), "\"RUN\"");
   const auto records = RecordsKept();
   ASSERT_GT(records.size(), recordsBefore);
   EXPECT_THAT(std::vector(records.begin() + static_cast<long>(recordsBefore), records.end()),
               ::testing::Contains(std::pair<double, double>(online::PlantValuesNotTakenStatus, 0)));
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "OFF");
   // The banner says the cause: the file and why it is not taken.
   EXPECT_THAT(S().Diagnostics.AlarmMessage(),
               ::testing::EndsWith(Input().string() + (GetParam() == NotTakenWriter::NeverQuiet

@@ -95,7 +95,7 @@ TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts)
   noteHold();
   const steady_clock::duration took = steady_clock::now() - began;
 
-  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().LinkControl.Switch(1)), "ON");
   // The start went through the server's held answers: it took several of them.
   EXPECT_GE(server->RequestCounts()["CreateMonitoredItems"], 1);
   EXPECT_GE(took, 4 * std::chrono::milliseconds(LibraryHeldAnswerMs));
@@ -105,9 +105,9 @@ TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts)
 
 TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStops) {
   StartWarmBoot();
-  ASSERT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().LinkControl.Switch(1)), "ON");
   const int closed = server->RequestCounts()["CloseSession"];
-  env.dialogs.ExpectMessageText("Link Status = " + S().LinkSwitch[1] + "; Turn Link OFF" +
+  env.dialogs.ExpectMessageText("Link Status = " + S().LinkControl.Switch(1) + "; Turn Link OFF" +
                                     S().CrLf + " Link ON/OFF Change May Take Upto " +
                                     std::to_string(LibraryStartPeriod) + " Seconds",
                                 ui::Answer::Yes);
@@ -118,7 +118,7 @@ TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStops) 
   const steady_clock::duration took = steady_clock::now() - began;
 
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "OFF");
+  EXPECT_EQ(common::TrimRight(S().LinkControl.Switch(1)), "OFF");
   // The stop closed the library's session through the server's held answers.
   EXPECT_GT(server->RequestCounts()["CloseSession"], closed);
   EXPECT_GE(took, std::chrono::milliseconds(LibraryHeldAnswerMs));

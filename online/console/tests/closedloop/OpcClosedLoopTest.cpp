@@ -87,7 +87,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
       bridge->Hold(pv);
       ASSERT_TRUE(set());
       Run(LinkPeriod + 1);
-      EXPECT_EQ(S().LinkStatus[1], 1);
+      EXPECT_EQ(S().LinkInput.Status(1), 1);
       EXPECT_TRUE(link.LinkValueBad[static_cast<std::size_t>(index)]);
       EXPECT_EQ(link.LinkValues[static_cast<std::size_t>(index)], lastGood);
       EXPECT_NEAR(S().Displayed.Process.Cv[1].CvProcessValue, lastGood, 1e-3);
@@ -126,7 +126,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     // the next one finds the connection lost.
     EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
     Run(LinkPeriod);
-    EXPECT_EQ(S().LinkStatus[1], 0);
+    EXPECT_EQ(S().LinkInput.Status(1), 0);
     // The banner as the last display pass showed it.
     const forms::Label& banner = W().operatorGrids.alarmBanner;
     EXPECT_TRUE(banner.Visible());
@@ -140,7 +140,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     server->Kill();
     const ui::WallTime killed = env.clock.Now();
     Run(LinkPeriod + 1);
-    EXPECT_EQ(S().LinkStatus[1], 0);
+    EXPECT_EQ(S().LinkInput.Status(1), 0);
     ASSERT_TRUE(server->Restart()) << server->Output();
     bridge = std::make_unique<OpcPlantBridge>(server->Endpoint(), *plant, env.clock, readTags,
                                               writtenTags, link::LoadUaSecurity(onlineDir));
@@ -149,7 +149,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     plant->Set("MASTER", 1);
     EXPECT_TRUE(RunUntilValuesFlow(killed, std::chrono::seconds(60)));
     Run(LinkPeriod + W().SchedulerTick + 1);
-    EXPECT_NE(common::TrimRight(S().ControllerMode[1]), "OFF");  // started again
+    EXPECT_NE(common::TrimRight(S().RunSettings.Mode(1)), "OFF");  // started again
     EXPECT_LT(longestPass, std::chrono::seconds(2));
     EXPECT_TRUE(env.dialogs.Shown().empty());
   }
@@ -160,8 +160,8 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   const std::vector<std::string> modes = RunFeedStep({});
   ExpectPredictedThenControlled(modes);
   ExpectEveryLinkTagOnTheServer();
-  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
-  EXPECT_EQ(S().LinkStatus[1], 1);
+  EXPECT_EQ(common::TrimRight(S().LinkControl.Switch(1)), "ON");
+  EXPECT_EQ(S().LinkInput.Status(1), 1);
   // The link runs in the program: no link program was started.
   EXPECT_TRUE(processes->Starts().empty());
 
@@ -222,7 +222,7 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   parts->link.LinkValues.fill(9.0f);
   const ui::WallTime lastRead = parts->link.OpcLastRead;
   Run(LinkPeriod + W().SchedulerTick + 1);
-  EXPECT_EQ(S().LinkStatus[1], 0);
+  EXPECT_EQ(S().LinkInput.Status(1), 0);
   const int reads = parts->link.Counts.ReadCount;
   for (int i = 1; i <= reads; ++i)
     EXPECT_EQ(parts->link.LinkValues[static_cast<std::size_t>(i)], 9.0f) << i;

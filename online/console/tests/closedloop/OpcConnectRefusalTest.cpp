@@ -111,7 +111,7 @@ TEST_P(OpcConnectRefusalTest, TheBannerSaysWhyUntilValuesFlowAgain) {
   EXPECT_EQ(Banner().substr(Banner().find(error)), line + processlink::OpcRefusedLinkDownText);
   EXPECT_TRUE(ListHolds(line)) << line;
   EXPECT_EQ(Banner().find(kLinkPassword), std::string::npos);
-  EXPECT_EQ(S().LinkStatus[1], 0);
+  EXPECT_EQ(S().LinkInput.Status(1), 0);
 
   // Mended as the engineer would: the values flow again and the banner goes.
   if (refusal.distrust == Distrust::ServerHere) {

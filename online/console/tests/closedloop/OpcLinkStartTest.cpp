@@ -53,7 +53,7 @@ TEST_F(OpcLinkStartTest, ItemsRefusedForTheNamespaceTableAreAddedOnceTheServerTe
   EXPECT_GT(server->RequestCounts()["CreateMonitoredItems"], monitoredBefore);
   Run(StartPeriod);
   EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
-  EXPECT_EQ(S().LinkStatus[1], 1);
+  EXPECT_EQ(S().LinkInput.Status(1), 1);
 }
 
 // A server whose limits are one node per read, per write and per monitored-item call: the link

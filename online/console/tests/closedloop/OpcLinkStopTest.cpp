@@ -39,7 +39,7 @@ TEST_F(OpcLinkStopTest, ALinkStopIsOneCallForTheGroupAndTheSessionsClose) {
       ui::Answer::Yes);
   W().LinkStatus_Click();
   ASSERT_TRUE(env.dialogs.AllAnswered());
-  ASSERT_NE(common::TrimRight(S().LinkSwitch[1]), "ON");
+  ASSERT_NE(common::TrimRight(S().LinkControl.Switch(1)), "ON");
 
   std::map<std::string, int> made = server->RequestCounts();
   // The Publish requests the session keeps at the server come and go on their own.

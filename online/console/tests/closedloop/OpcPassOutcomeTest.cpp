@@ -82,7 +82,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
 // one, whose moves the server took at once, with control.
 TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) {
   Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::vector<double> before = FactorsRecordedFrom(env.clock.Now() - 30s);
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(before.back(), 100.0);
@@ -169,7 +169,7 @@ TEST_F(OpcPassOutcomeTest, AnItemWhoseSourceTimeWentBackIsThatItemsFaultAlone) {
   ASSERT_TRUE(server->SetValue(secondTag, flowing));
   Run(3 * OutcomePeriod);
 
-  EXPECT_EQ(S().LinkStatus[1], 1);
+  EXPECT_EQ(S().LinkInput.Status(1), 1);
   EXPECT_TRUE(link.LinkValueBad[first]);
   EXPECT_EQ(link.LinkValues[first], kept);
   EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");

@@ -70,7 +70,7 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
 
 TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
   Run(12 * SlowPeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::string setpointTag = MvName(1) + ".SP";
   setpointSlot_ = WriteSlot(setpointTag);
   ASSERT_GT(setpointSlot_, 0u);

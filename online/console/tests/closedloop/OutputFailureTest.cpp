@@ -88,7 +88,7 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(3 * 60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
 
   const double failedFrom = Now();
@@ -130,7 +130,7 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
   EXPECT_EQ(mended.back().serviceFactor, "SF = 100%");
   // No record stands for a time of the fault as controlled.
   for (double factor : FactorsRecordedBetween(failedAt, mendedWall)) EXPECT_EQ(factor, 0.0);
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(mostPassesAtOnce, 1);
 }

@@ -58,9 +58,9 @@ class RenamingWritersTest
       inner(w);
       if (lookAgain) ++looksAgain;
       // A look again that takes nothing reads the input only: it writes no controller file.
-      if (lookAgain && S().LinkStatus[1] != 1 && FileNumber(File(".tv4")) != processData)
+      if (lookAgain && S().LinkInput.Status(1) != 1 && FileNumber(File(".tv4")) != processData)
         looksAgainWriting.push_back(Now());
-      if (!writing || S().LinkStatus[1] != 1) return;
+      if (!writing || S().LinkInput.Status(1) != 1) return;
       takes.push_back(Now());
       if (!IsWholeCopy(Taken())) mixes.push_back(Now());
     };
@@ -198,7 +198,7 @@ TEST_P(RenamingWritersTest, OnlyWholeCopiesAreTakenEveryLinkPeriod) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const double from = Now();
   StartWriting();
   Run(3 * 60);
@@ -213,7 +213,7 @@ TEST_P(RenamingWritersTest, OnlyWholeCopiesAreTakenEveryLinkPeriod) {
   ASSERT_FALSE(takes.empty());
   EXPECT_LE(takes.front() - from, LinkPeriod + 1);
   for (std::size_t k = 1; k < takes.size(); ++k) EXPECT_LE(takes[k] - takes[k - 1], LinkPeriod + 1);
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RenamingWritersTest,

@@ -46,7 +46,7 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_EQ(RecordsKept().back(), (std::pair<double, double>(0, 100)));
   armed = true;
   Run(2 * NotMadeRunPeriod);

@@ -107,7 +107,7 @@ bool SecuredOpcFixture::RunUntilValuesFlow(ui::WallTime since, std::chrono::seco
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     Run(1);
-    if (S().LinkStatus[1] == 1 && parts->link.OpcLastRead > since) return true;
+    if (S().LinkInput.Status(1) == 1 && parts->link.OpcLastRead > since) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;

@@ -118,7 +118,7 @@ std::vector<std::string> ShellPlantFixture::RunFeedStep(const std::function<void
     if (minute == 5) plant->Set("PREDCTL", 0);
     if (minute == 10) plant->MoveDisturbance("FI500", 110);
     Run(Minute, [&] { everySecond(minute, minute >= 25); });
-    modes.push_back(common::TrimRight(S().ControllerMode[1]));
+    modes.push_back(common::TrimRight(S().RunSettings.Mode(1)));
     if (eachMinute) eachMinute();
   }
   return modes;
@@ -137,8 +137,8 @@ void ShellPlantFixture::ExpectPredictedThenControlled(const std::vector<std::str
 void ShellPlantFixture::ExpectMasterOffStops() {
   plant->Set("MASTER", 0);
   Run(LinkPeriod + W().SchedulerTick + 1);
-  EXPECT_EQ(S().ControllerMode[1], ModeFromFlags(-1, 0, 1));
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
+  EXPECT_EQ(S().RunSettings.Mode(1), ModeFromFlags(-1, 0, 1));
+  EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "OFF");
   const std::int64_t stoppedRecords = Records("Service_Factors");
   Run(2 * RunPeriod);
   EXPECT_EQ(Records("Service_Factors"), stoppedRecords);

@@ -91,7 +91,7 @@ TEST_F(StrangerProcessTest, IsNotTheLinkProgram) {
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
   Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::size_t starts = startsBefore = processes->Starts().size();
   StartStranger();
   processes->End();

@@ -143,7 +143,7 @@ int HistoryChartWindow::Horizon() const {
 }
 
 int HistoryChartWindow::RunSeconds() const {
-  return std::max(1, state.RunFrequency);
+  return std::max(1, state.RunSettings.RunFrequency());
 }
 
 std::string HistoryChartWindow::HorizonText() const {

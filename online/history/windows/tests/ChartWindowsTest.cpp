@@ -48,7 +48,7 @@ class ChartWindowsTest : public HistoryFixture {
     online::ReadResults(state, state.Displayed, code);
     ASSERT_EQ(code, 0);
     state.Displayed.ModelHorizon = H;
-    state.RunFrequency = 60;
+    state.RunSettings.ChooseRunFrequency(60);
   }
   // The displayed controller with `mvs`, `cvs` and `dvs` variables (the database keeps its own).
   void UseTags(int mvs, int cvs, int dvs) {
@@ -319,7 +319,7 @@ class RecordedHistory : public ChartWindowsTest,
 TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
   const RecordedHistoryCase& c = GetParam();
   PutResults();
-  state.RunFrequency = c.runSeconds;
+  state.RunSettings.ChooseRunFrequency(c.runSeconds);
   state.Displayed.Model.DataInterval = c.dataInterval;
   state.Displayed.ModelHorizon = c.horizon;
   env.Advance(std::chrono::seconds(30));

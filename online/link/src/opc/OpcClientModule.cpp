@@ -168,6 +168,7 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
 }
 
 void OpcClientModule::AddGroup(const std::string& group, const std::string& topic) {
+  LowerLinkPeriodToRunFrequency();
   std::int32_t rate = UpdateRateMs();
   window_().AddLinkMessage("GroupName   = " + group);
   const std::optional<std::string> groupName = BufferedName(group);
@@ -204,19 +205,20 @@ void OpcClientModule::ConnectAgain() {
   window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(connection_, HandlePattern));
 }
 
-// The link period in ms, after lowering the controller's link period to its run frequency.
-std::int32_t OpcClientModule::UpdateRateMs() {
+void OpcClientModule::LowerLinkPeriodToRunFrequency() {
   const int entry = state_.Queue.Index();
-  if (entry < 0 || entry > online::MaxQueueEntries) return 0;
-  int& period = state_.LinkPeriod[entry];
-  if (period <= 0) return 0;
-  if (period > state_.RunFrequency) period = state_.RunFrequency;
-  return static_cast<std::int32_t>(period) * 1000;
+  if (entry < 0 || entry > online::MaxQueueEntries) return;
+  state_.LinkControl.LowerPeriodTo(entry, state_.RunSettings.RunFrequency());
+}
+
+std::int32_t OpcClientModule::UpdateRateMs() const {
+  const int period = LinkPeriod();
+  return period > 0 ? static_cast<std::int32_t>(period) * 1000 : 0;
 }
 
 int OpcClientModule::LinkPeriod() const {
   const int entry = state_.Queue.Index();
-  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
+  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkControl.Period(entry) : 0;
 }
 
 void OpcClientModule::Fail(const std::string& text) {

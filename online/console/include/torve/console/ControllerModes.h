@@ -13,13 +13,12 @@ namespace torve::console {
 
 inline constexpr int ModeWidth = 8;
 inline constexpr int MaximumRunFrequency = 240;
-inline constexpr int MinimumRunFrequency = 5;
 inline constexpr int MinimumLinkPeriod = 5;
 
 // "OFF", "PREDICT" or "ON" padded to 8 characters: OFF while neither the start flag nor the
 // countdown is positive, else PREDICT with the predict flag 1 and ON without it.
 std::string ModeFromFlags(int startFlag, int countdown, int predictFlag);
-// Sets ControllerMode of entries 1..Queue.Count() from their flags.
+// Shows the modes of entries 1..Queue.Count() as their flags give them.
 void UpdateControllerModes(online::OnlineState& state);
 // The mode of `entry` without its trailing blanks.
 std::string ModeOf(const online::OnlineState& state, int entry);

@@ -86,7 +86,7 @@ online::ControllerContext WritePlantInterface(
   }
   state.Queue.HoldEntries(name, {{.QueueName = common::FixedWidth(name, 8)}});
   state.Queue.SelectEntry(1);
-  state.LinkPeriod[1] = linkPeriod;
+  state.LinkControl.ChoosePeriod(1, linkPeriod);
   state.Displayed = online::MakeContext(onlineDir, name, 1);
   online::ReadTagFile(state, state.Displayed);
   online::ReadModelFile(state, state.Displayed);

@@ -36,7 +36,7 @@ class PeerLinkProcessesTest : public console::testing::ConsoleFixture {
     env.dialogs.ExpectMessage(
         {online::OnlineTitle,
          "Link Status = OFF; Turn Link ON" + S().CrLf + " Link ON/OFF Change May Take Upto " +
-             std::to_string(S().LinkPeriod[1]) + " Seconds",
+             std::to_string(S().LinkControl.Period(1)) + " Seconds",
          ui::Icon::Question, ui::Buttons::YesNo},
         ui::Answer::Yes);
     if (then) env.dialogs.ExpectMessage(*then);
@@ -55,10 +55,10 @@ TEST_F(PeerLinkProcessesTest, TheSwitchAttachesAPeerThatWritesTheInputFileEveryP
   ASSERT_EQ(processes.Starts().size(), 1u);
   EXPECT_EQ(processes.Starts()[0], (std::vector<std::string>{Program().string(), "PU01"}));
   ASSERT_NE(processes.Peer(), nullptr);
-  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_EQ(S().LinkControl.Switch(1), "ON");
   const auto listed = processes.List().processes;
   ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0].pid, S().LinkProcessId);
+  EXPECT_EQ(listed[0].pid, S().LinkControl.ProcessId());
 
   const std::filesystem::path input = Folder() / "PU01.in";
   std::filesystem::remove(input);
@@ -72,7 +72,7 @@ TEST_F(PeerLinkProcessesTest, TheSwitchAttachesAPeerThatWritesTheInputFileEveryP
 TEST_F(PeerLinkProcessesTest, TheWatchdogFindsTheRunningPeerAndRestartsAnEndedOne) {
   temp.Put("online/PU01/PEERPRG", "");
   SwitchOn();
-  const int firstId = S().LinkProcessId;
+  const int firstId = S().LinkControl.ProcessId();
   for (int pass = 0; pass < 5; ++pass) control.Check_Link(W());
   EXPECT_EQ(processes.Starts().size(), 1u);
   EXPECT_EQ(control.LinkMissCount, 0);
@@ -83,8 +83,8 @@ TEST_F(PeerLinkProcessesTest, TheWatchdogFindsTheRunningPeerAndRestartsAnEndedOn
   for (int pass = 0; pass < 3; ++pass) control.Check_Link(W());
   EXPECT_EQ(processes.Starts().size(), 2u);
   ASSERT_NE(processes.Peer(), nullptr);
-  EXPECT_NE(S().LinkProcessId, firstId);
-  EXPECT_EQ(processes.List().processes.at(0).pid, S().LinkProcessId);
+  EXPECT_NE(S().LinkControl.ProcessId(), firstId);
+  EXPECT_EQ(processes.List().processes.at(0).pid, S().LinkControl.ProcessId());
 }
 
 TEST_F(PeerLinkProcessesTest, WithoutTheProgramFileNoPeerStarts) {
@@ -94,8 +94,8 @@ TEST_F(PeerLinkProcessesTest, WithoutTheProgramFileNoPeerStarts) {
                        ui::Icon::Stop, ui::Buttons::OK});
   EXPECT_EQ(processes.Peer(), nullptr);
   EXPECT_TRUE(processes.List().processes.empty());
-  EXPECT_EQ(S().LinkSwitch[1], "OFF");
-  EXPECT_EQ(S().LinkProcessId, -1);
+  EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
+  EXPECT_EQ(S().LinkControl.ProcessId(), -1);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // The texts the banner and the diagnostic lists show of what went wrong last, owned by the
 // reporting (Report.h, FileAccess.h): the alarm line of the banner, the last failure that ended a
-// cycle pass, the last output file waited for and the last file found cut short, and whether the
-// last file opening failed. Every part reports through the calls below and reads the texts.
+// cycle pass, the last output file waited for and the last file found cut short, whether the
+// last file opening failed, and how many refusals of a file's content were said (a reader that
+// compares the count before and after a read knows whether it took the file whole). Every part
+// reports through the calls below and reads the texts.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -21,6 +24,8 @@ class DiagnosticTexts {
   const std::string& FileEofText() const { return fileEof_; }
   // -1 when the last opening of a file for reading or writing failed, else 0.
   int OpenFailed() const { return openFailed_; }
+  // The refusals of a file's content said so far; it only grows.
+  std::size_t RefusalsSaid() const { return refusalsSaid_; }
 
   void SayAlarm(std::string text) { alarm_ = std::move(text); }
   void ClearAlarm() { alarm_.clear(); }
@@ -33,6 +38,7 @@ class DiagnosticTexts {
     fileEof_.clear();
   }
   void NoteOpen(bool failed) { openFailed_ = failed ? -1 : 0; }
+  void NoteRefusalSaid() { ++refusalsSaid_; }
 
  private:
   std::string alarm_;
@@ -40,6 +46,7 @@ class DiagnosticTexts {
   std::string outFileWait_;
   std::string fileEof_;
   int openFailed_ = 0;
+  std::size_t refusalsSaid_ = 0;
 };
 
 }  // namespace torve::online

@@ -15,7 +15,21 @@
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
 //          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
-//          the reporting (Report.h, FileAccess.h); every part reports through its calls.
+//          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
+//          reader learns from its count of refusals whether it took its file whole.
+//   LinkControl  each entry's link switch and link period and the link program's process id
+//          (LinkControlState.h), owned by the link control (online/console/linkcontrol), which
+//          turns a link on once its start has settled; the other parts that stop a link turn it
+//          off and let its program go through its calls, and the link notes the period its
+//          interface file gives.
+//   LinkInput  whether each entry's last read took a whole input from the plant, and the
+//          version of the input read (LinkInputState.h), owned by the link's read pass
+//          (online/link); the start-up and a declined exit clear it through its calls.
+//   RunSettings  the displayed controller's run frequency and each entry's mode as shown
+//          (RunSettingsState.h), owned by the main window's modes (online/console); the start-up
+//          and the result reading change them through its calls.
+//   Running  the controller the scheduler is running (RunningControllerState.h), owned by the
+//          scheduler (online/console cycles); the start-up clears it.
 
 #include <array>
 #include <chrono>
@@ -33,8 +47,12 @@
 #include "torve/online/DiagnosticTexts.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
+#include "torve/online/LinkControlState.h"
+#include "torve/online/LinkInputState.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
+#include "torve/online/RunSettingsState.h"
+#include "torve/online/RunningControllerState.h"
 #include "torve/online/ScriptRunState.h"
 #include "torve/online/StartUpValues.h"
 
@@ -96,20 +114,22 @@ struct OnlineState {
     startUp_.WarmBootDone = 1;
   }
   std::string DisplayFontName;
-  std::string ExecName;
+  // The controller the scheduler is running; the scheduler owns it (RunningControllerState.h).
+  RunningControllerState Running;
   int TagUpgradeAsked = 0;
-  int LinkProcessId = -1;
 
   // The online queue and its requests; the queue module owns it (QueueState.h).
   QueueState Queue;
+  // Each entry's link switch and link period and the link program's process; the link control
+  // owns them (LinkControlState.h).
+  LinkControlState LinkControl;
+  // What the link's read pass last found of each entry's input; the read pass owns it
+  // (LinkInputState.h).
+  LinkInputState LinkInput;
   int ExitConfirmed = 0;
 
   // Per entry.
-  PerEntry<int> LinkStatus{};
-  PerEntry<FileVersionSlot> LinkFileTime{};
-  PerEntry<std::string> LinkSwitch{};
   PerEntry<std::string> LastLinkSwitch{};
-  PerEntry<int> LinkPeriod{};
   PerEntry<int> SolverStatus{};
   // Set when the scheduler runs the displayed entry, cleared when the result reading sends that
   // run's moves: while it is set no move of the entry's newest run has reached the plant, and
@@ -127,9 +147,10 @@ struct OnlineState {
   // computed from the plant values held then.
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
   PerEntry<float> ServiceFactor{};
-  PerEntry<std::string> ControllerMode{};
   PerEntry<std::string> QueueLastRun{};
-  int RunFrequency = 0;  // the current controller's run period, seconds
+  // The displayed controller's run frequency and each entry's mode as shown; the main window's
+  // modes own them (RunSettingsState.h).
+  RunSettingsState RunSettings;
 
   // The displayed controller, QueueName(0).
   ControllerContext Displayed;

@@ -64,7 +64,8 @@ class OpcClientModule : public OpcModule {
   // module, so it is asked for at each use.
   using WindowSource = std::function<OpcLinkWindow&()>;
 
-  // The state gives LinkPeriod(QueueIndex) and RunFrequency for the group's update rate.
+  // The state gives the displayed entry's link period and the run frequency for the group's
+  // update rate.
   OpcClientModule(const OpcModuleTraits& traits, link::OpcClient& client,
                   online::OnlineState& state, WindowSource window);
   // Waits for the call in flight, a connection being made again in the background among them.
@@ -121,7 +122,11 @@ class OpcClientModule : public OpcModule {
   void AddGroup(const std::string& group, const std::string& topic);
   // Replaces the lost connection by a new one to the same server; -1 when none was made.
   void ConnectAgain();
-  std::int32_t UpdateRateMs();
+  // A link period longer than the run frequency is lowered to it: the group is not updated more
+  // slowly than the controller runs. Done when the group is added.
+  void LowerLinkPeriodToRunFrequency();
+  // The group's update rate: the displayed entry's link period in ms; 0 without one.
+  std::int32_t UpdateRateMs() const;
   // Adds the items of `names` at `indexes` of the handle table (0: no room, the item is refused),
   // in as few calls to the server as it allows.
   std::vector<long> AddItemsAt(std::span<const int> indexes, std::span<const std::string> names);
