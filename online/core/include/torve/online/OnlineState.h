@@ -16,6 +16,8 @@
 //          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
 //          the reporting (Report.h, FileAccess.h); every part reports through its calls.
+//   Display  the displayed controller's tables, results and file versions
+//          (DisplayedController.h), owned by the online core; Displayed() reads it.
 
 #include <array>
 #include <chrono>
@@ -31,6 +33,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/DiagnosticTexts.h"
+#include "torve/online/DisplayedController.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
 #include "torve/online/QueueState.h"
@@ -131,8 +134,10 @@ struct OnlineState {
   PerEntry<std::string> QueueLastRun{};
   int RunFrequency = 0;  // the current controller's run period, seconds
 
-  // The displayed controller, QueueName(0).
-  ControllerContext Displayed;
+  // The displayed controller, QueueName(0): read through Displayed(), changed through the calls
+  // of its owner, the online core (DisplayedController.h).
+  const ControllerContext& Displayed() const { return Display.Context(); }
+  DisplayedController Display;
 
   // Lab values of the displayed controller (CV 1..40).
   int LabBiasChanged = 0;
