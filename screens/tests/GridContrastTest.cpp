@@ -85,10 +85,11 @@ const GridCase kGridCases[] = {
     {"online_window_with_bad_and_off_variables",
      [](ScreensFixture& f) -> forms::Form& {
        console::OnlineMainWindow& window = f.Started();
-       common::ProcessData& process = window.state.Displayed.Process;
-       process.Cv[1].CvQuality = "BAD ";
-       process.Mv[1].MvQuality = "BAD ";
-       process.Cv[2].CvStatus = "OFF ";
+       online::testing::EditDisplayed(window.state, [](online::ControllerContext& shown) {
+         shown.Process.Cv[1].CvQuality = "BAD ";
+         shown.Process.Mv[1].MvQuality = "BAD ";
+         shown.Process.Cv[2].CvStatus = "OFF ";
+       });
        window.operatorGrids.UpdateDisplay();
        return window;
      }},

@@ -282,12 +282,13 @@ const AtLimitCase kAtLimitCases[] = {
      [](ScreensFixture& f) -> forms::Chart& {
        history::HistoryWindows& windows = f.OnlineHistory();
        // The first MV predicted on its low limit 27 over the whole horizon.
-       online::Predictions& p = f.HistoryState().Displayed.Prediction;
-       for (int k = 0; k <= 61; ++k) {
-         p.PredMvValue(1, k) = 27;
-         p.PredMvLowLimit(1, k) = 27;
-         p.PredMvHighLimit(1, k) = 30;
-       }
+       online::testing::EditDisplayed(f.HistoryState(), [](online::ControllerContext& shown) {
+         for (int k = 0; k <= 61; ++k) {
+           shown.Prediction.PredMvValue(1, k) = 27;
+           shown.Prediction.PredMvLowLimit(1, k) = 27;
+           shown.Prediction.PredMvHighLimit(1, k) = 30;
+         }
+       });
        windows.ShowPredictions();
        return windows.Predictions()->charts[0];
      }},
@@ -355,14 +356,16 @@ forms::Chart& QuickViewOf(ScreensFixture& f, double base, double range) {
 
 forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
   history::HistoryWindows& windows = f.OnlineHistory();
-  online::Predictions& p = f.HistoryState().Displayed.Prediction;
-  for (int v = 1; v <= 2; ++v) {
-    for (int k = 0; k <= 31; ++k) {
-      const auto value = static_cast<float>(Signal(base, range, k, 31));
-      p.PredMvValue(v, k) = p.PredMvHighLimit(v, k) = p.PredMvLowLimit(v, k) = value;
-      p.PredCvValue(v, k) = p.PredCvHighLimit(v, k) = p.PredCvLowLimit(v, k) = value;
+  online::testing::EditDisplayed(f.HistoryState(), [&](online::ControllerContext& shown) {
+    online::Predictions& p = shown.Prediction;
+    for (int v = 1; v <= 2; ++v) {
+      for (int k = 0; k <= 31; ++k) {
+        const auto value = static_cast<float>(Signal(base, range, k, 31));
+        p.PredMvValue(v, k) = p.PredMvHighLimit(v, k) = p.PredMvLowLimit(v, k) = value;
+        p.PredCvValue(v, k) = p.PredCvHighLimit(v, k) = p.PredCvLowLimit(v, k) = value;
+      }
     }
-  }
+  });
   windows.ShowPredictions();
   return windows.Predictions()->charts[0];
 }

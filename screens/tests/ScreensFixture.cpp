@@ -168,16 +168,19 @@ tags::InputTagsScreen& ScreensFixture::InputTags() {
 history::HistoryWindows& ScreensFixture::OnlineHistory() {
   context = online::MakeContext(state.StartUp().OnlineDir, "PU01", 1);
   SetTags(2, 2, 1);
-  state.Displayed = context;
+  state.Display.Load(context);
   int written = 0;
-  online::WriteTagFile(state, state.Displayed, written);
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    online::WriteTagFile(state, shown, written);
+  });
   EXPECT_EQ(written, 0);
   online::SetupHistoryDatabase(state, 1);
   PutRunResults();
   int code = -1;
-  online::ReadResults(state, state.Displayed, code);
+  state.Display.ReadResults(state, code);
   EXPECT_EQ(code, 0);
-  state.Displayed.ModelHorizon = 30;
+  online::testing::EditDisplayed(state,
+                                 [](online::ControllerContext& shown) { shown.ModelHorizon = 30; });
   state.RunSettings.ChooseRunFrequency(60);
   historyMain_ = std::make_unique<forms::Form>("OnlineMainWindow");
   history_ = std::make_unique<history::HistoryWindows>(state, *historyMain_);

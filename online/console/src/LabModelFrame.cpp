@@ -68,7 +68,7 @@ std::string NotesText(const std::string& lineBreak) {
 
 // The displayed controller's lab CVs in order: its own analyzer flag "X" and a lab year tag.
 std::vector<int> LabCvs(const online::OnlineState& state) {
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   std::vector<int> cvs;
   for (int j = 1; j <= std::clamp(tags.NumCV, 0, common::MaxCV); ++j) {
     const int tag = tags.NumMV + j;
@@ -146,12 +146,12 @@ void LabModelFrame::ShowDetails() {
   grid.SetWidth(gridWidth);
   grid.SetHeight(gridHeight);
 
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   for (int t = 1; t < cols; ++t) {
     const int j = cvs[static_cast<std::size_t>(t - 1)];
     grid.SetTextMatrix(0, t, common::TrimRight(tags.Tags[tags.NumMV + j].TagName));
     grid.SetTextMatrix(
-        1, t, textio::FormatNumber(state.Displayed.Process.Cv[j].CvProcessValue, kValuePattern));
+        1, t, textio::FormatNumber(state.Displayed().Process.Cv[j].CvProcessValue, kValuePattern));
     grid.SetTextMatrix(2, t, grids::LabSampleText(state.LabSampleTime[j]));
     grid.SetTextMatrix(3, t, textio::FormatNumber(state.LabModelValue[j], kValuePattern));
     grid.SetTextMatrix(4, t, textio::FormatNumber(state.LabBias[j], kValuePattern));

@@ -18,7 +18,7 @@ void OnlineMainWindow::mnuLabModelStatus_Click() {
   state.DialogFlags.DialogBusy = -1;
   const std::string name = common::TrimRight(state.Queue.Name(0));
   ui::Dialogs& dialogs = forms::Env().Dialogs();
-  if (state.Displayed.Folder.empty() || !fs::FileExists(state.Displayed.PathOf(".tvf"))) {
+  if (state.Displayed().Folder.empty() || !fs::FileExists(state.Displayed().PathOf(".tvf"))) {
     ui::MsgBox(dialogs,
                "Link Interface File " + name + ".tvf Does Not Exist." + state.CrLf +
                    "Cannot Set/Reset Lab Model Option Flag",

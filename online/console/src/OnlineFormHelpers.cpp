@@ -49,7 +49,7 @@ OnlineChartPatterns PatternsForMaximum(double maximum) {
 }
 
 bool SaveScreenImage(forms::Form& form, const online::OnlineState& state) {
-  const std::string name = common::TrimRight(state.Displayed.Name);
+  const std::string name = common::TrimRight(state.Displayed().Name);
   return screens::SaveScreenImage(form, state.StartUp().OnlineDir / name, screens::OnlineProfile());
 }
 

@@ -114,10 +114,9 @@ void OnlineMainWindow::ShowMode() {
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {
-  online::ReadModelFile(state, state.Displayed);
+  state.Display.ReadModel(state);
   if (state.Ended) return;
-  state.Displayed.ModelHorizon =
-      online::ModelHorizonInRunSteps(state.Displayed.Model, state.RunSettings.RunFrequency());
+  state.Display.FitHorizonToRunPeriod(state.RunSettings.RunFrequency());
 }
 
 void OnlineMainWindow::CloseSplash() {
@@ -144,7 +143,7 @@ void OnlineMainWindow::Form_Load() {
   ReadModelInRunSteps();
   if (state.Ended) return;
   SuggestedLinkPeriod = SuggestedLinkPeriodFor(state.RunSettings.RunFrequency());
-  online::ReadTuningFile(state, state.Displayed);
+  state.Display.ReadTuning(state);
   Wait(0.1f);
 
   ActivityLog.fill({});
@@ -271,9 +270,9 @@ void OnlineMainWindow::cmdOkay_Click() {
 }
 
 void OnlineMainWindow::Cntlinfo() {
-  online::ReadTagFile(state, state.Displayed);
+  state.Display.ReadTags(state);
   if (state.Ended) return;
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   if (tags.NumMV <= 0 || tags.NumCV <= 0 || tags.NumDV < 0) {
     Ask(state.DialogFlags.MessageOpen, InvalidVariablesText, ui::Icon::Exclamation,
         ui::Buttons::OK);
@@ -281,10 +280,10 @@ void OnlineMainWindow::Cntlinfo() {
     forms::SetHourglass(false);
     return;
   }
-  online::ReadTuningFile(state, state.Displayed);
+  state.Display.ReadTuning(state);
   int resultsCode = 0;
-  online::ReadResults(state, state.Displayed, resultsCode);
-  online::ReadProcessDataFile(state, state.Displayed);
+  state.Display.ReadResults(state, resultsCode);
+  state.Display.ReadProcessData(state);
   if (state.Ended) return;
   InitGrids();
   state.DialogFlags = {};
@@ -296,11 +295,11 @@ void OnlineMainWindow::UpdateControllerModes() {
 }
 
 void OnlineMainWindow::SaveTuning() {
-  online::WriteTuningFile(state, state.Displayed);
+  state.Display.WriteTuning(state);
 }
 
 void OnlineMainWindow::SaveProcessData() {
-  online::WriteProcessDataFile(state, state.Displayed);
+  state.Display.WriteProcessData(state);
 }
 
 void OnlineMainWindow::InitGrids() {
@@ -378,9 +377,9 @@ void OnlineMainWindow::mnuPostProcessExe_Click() {
 void OnlineMainWindow::Trend1_Click() {
   const forms::HourglassPointer hourglass;
   int resultsCode = 0;
-  online::ReadResults(state, state.Displayed, resultsCode);
-  const bool haveData = !state.Displayed.Folder.empty() && resultsCode == online::ResultsRead &&
-                        fs::FileExists(state.Displayed.PathOf(".TV9"));
+  state.Display.ReadResults(state, resultsCode);
+  const bool haveData = !state.Displayed().Folder.empty() && resultsCode == online::ResultsRead &&
+                        fs::FileExists(state.Displayed().PathOf(".TV9"));
   ShowDataWindow(haveData, NoTrendDataText, state.DialogFlags.TrendsOpen, hooks.ShowTrends);
 }
 
@@ -402,7 +401,7 @@ void OnlineMainWindow::PredictPlot_Click() {
   const forms::HourglassPointer hourglass;
   // The solution file's first CV prediction holds its start mark until a prediction was read.
   constexpr float NoPredictionBelow = -999.9f;
-  ShowDataWindow(state.Displayed.Prediction.PredCvValue(1, 1) > NoPredictionBelow,
+  ShowDataWindow(state.Displayed().Prediction.PredCvValue(1, 1) > NoPredictionBelow,
                  NoPredictionDataText, state.DialogFlags.PredictionsOpen, hooks.ShowPredictions);
 }
 

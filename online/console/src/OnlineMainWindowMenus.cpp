@@ -86,7 +86,7 @@ void OnlineMainWindow::Interface_Click() {
   if (!hooks.ShowTagSetup) return;
   state.DialogFlags.DialogBusy = -1;
   const forms::HourglassPointer hourglass;
-  online::ReadTuningFile(state, state.Displayed);
+  state.Display.ReadTuning(state);
   Hide();
   HelpFile = state.StartUp().OfflineDir / "torve_opc_dde.hlp";
   hooks.ShowTagSetup(*this);
@@ -150,7 +150,7 @@ void OnlineMainWindow::mnuLinkDebug_Click() {
 }
 
 void OnlineMainWindow::ResetPred_Click() {
-  online::ResetPred_Click(state, state.Displayed);
+  online::ResetPred_Click(state, state.Displayed());
 }
 
 void OnlineMainWindow::mnuDbgFiles_Click() {
@@ -185,8 +185,8 @@ void OnlineMainWindow::mnuErrorFind_Click() {
     if (q < 0 || q > online::MaxQueueEntries) {
       throw std::out_of_range("the controller is not in the queue");
     }
-    problems = FindLimitErrors({state.Displayed.Tags, state.Displayed.Tuning,
-                                state.Displayed.Process, state.RunSettings.Mode(q), state.CrLf});
+    problems = FindLimitErrors({state.Displayed().Tags, state.Displayed().Tuning,
+                                state.Displayed().Process, state.RunSettings.Mode(q), state.CrLf});
   } catch (const std::exception& error) {
     Ask(state.DialogFlags.DialogBusy, ErrorFindFailurePrefix + std::string(error.what()),
         ui::Icon::Information, ui::Buttons::OK);
@@ -219,13 +219,18 @@ void OnlineMainWindow::cmdHide2_Click() {
 void OnlineMainWindow::solutionOptions_Click(int index) {
   auto& options = operatorGrids.solutionOptions;
   if (!options[index].Value()) return;
-  state.Displayed.Tuning.SolutionPass = options[0].Value() ? 1 : 0;
+  const int pass = options[0].Value() ? 1 : 0;
+  state.Display.TakeOperatorEdit(
+      [pass](common::TuningData& tuning, common::ProcessData&) { tuning.SolutionPass = pass; });
 }
 
 void OnlineMainWindow::moveSuppressionOptions_Click(int index) {
   auto& options = operatorGrids.moveSuppressionOptions;
   if (!options[index].Value()) return;
-  state.Displayed.Tuning.MoveSuppressionType = options[0].Value() ? -1 : 1;
+  const int type = options[0].Value() ? -1 : 1;
+  state.Display.TakeOperatorEdit([type](common::TuningData& tuning, common::ProcessData&) {
+    tuning.MoveSuppressionType = type;
+  });
 }
 
 }  // namespace torve::console

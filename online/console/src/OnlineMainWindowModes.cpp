@@ -139,10 +139,10 @@ void OnlineMainWindow::controllerList_Click() {
   };
   online::EndControllerNotes(state, state.Queue.Name(0));
   state.Queue.ChooseCurrent(chosen);
-  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, chosen, -1);
+  state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, chosen, -1));
   // The scripts loaded so far belong to the controller left: their failures do not count here.
   state.Scripts.ClearMarks();
-  online::ReadTagFile(state, state.Displayed);
+  state.Display.ReadTags(state);
   if (state.Ended) return;
   WriteQueue();
   online::FindOnlineController(state);
@@ -153,14 +153,12 @@ void OnlineMainWindow::controllerList_Click() {
     return;
   }
   // The chosen controller runs at its own period, and its horizon and link are its own.
-  state.Displayed.Entry = q;
-  state.Displayed.Gates.Tuning.reset();
-  state.Displayed.Gates.Process.reset();
+  state.Display.PlaceInQueue(q);
   state.RunSettings.TakeUpController(state.Queue.Period(q));
   runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
-  online::ReadTuningFile(state, state.Displayed);
+  state.Display.ReadTuning(state);
   Wait(0.5f);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
   Cntlinfo();
@@ -195,7 +193,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     showPresent();
     return;
   }
-  online::ResetPredictions(state, state.Displayed);
+  online::ResetPredictions(state, state.Displayed());
   state.RunSettings.ChooseRunFrequency(*value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;

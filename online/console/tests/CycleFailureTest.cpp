@@ -85,7 +85,9 @@ TEST_P(DisplayFailureTest, EndsThePassAndReArmsItsTimer) {
   plant.onRead = nullptr;
   host.onPreScript = nullptr;
   state.CvDcsValue[1] = 3.0f;
-  state.Displayed.Process.Mv[1].MvSetpointInitial = 50.0f;
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Process.Mv[1].MvSetpointInitial = 50.0f;
+  });
   DisplayPass();
   EXPECT_EQ(host.armedDisplay.size(), 2u);
   EXPECT_NE(BytesOf(FileOf("PU01", ".tv4")), process);
@@ -93,20 +95,20 @@ TEST_P(DisplayFailureTest, EndsThePassAndReArmsItsTimer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayFailureTest,
-    ::testing::Values(FailureCase{"NaNFromThePlant",
-                                  [](Doubles d) {
-                                    d.plant.onRead = [&s = d.state] { s.CvDcsValue[1] = NaN; };
-                                  }},
-                      FailureCase{"InfinityFromTheScript",
-                                  [](Doubles d) {
-                                    d.host.onPreScript = [&s = d.state] {
-                                      s.Displayed.Process.Mv[1].MvSetpointInitial = Inf;
-                                    };
-                                  }},
-                      FailureCase{"ALinkReadThatFaults",
-                                  [](Doubles d) {
-                                    d.plant.onRead = [] { throw std::runtime_error("link fault"); };
-                                  }}),
+    ::testing::Values(
+        FailureCase{"NaNFromThePlant",
+                    [](Doubles d) { d.plant.onRead = [&s = d.state] { s.CvDcsValue[1] = NaN; }; }},
+        FailureCase{"InfinityFromTheScript",
+                    [](Doubles d) {
+                      d.host.onPreScript = [&s = d.state] {
+                        online::testing::EditDisplayed(s, [&](online::ControllerContext& shown) {
+                          shown.Process.Mv[1].MvSetpointInitial = Inf;
+                        });
+                      };
+                    }},
+        FailureCase{
+            "ALinkReadThatFaults",
+            [](Doubles d) { d.plant.onRead = [] { throw std::runtime_error("link fault"); }; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ControlFailureTest : public FailureCaseTest {};
@@ -124,7 +126,8 @@ TEST_P(ControlFailureTest, EndsThePassAndReArmsItsTimer) {
   EXPECT_TRUE(host.serviceFactorItem.empty() || host.serviceFactorItem.back());
 
   // The display cycle is not held out by the failed pass (once the value is good again).
-  state.Displayed.Process.Cv[1].CvProcessValue = 1.0f;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.Process.Cv[1].CvProcessValue = 1.0f; });
   DisplayPass();
   EXPECT_EQ(plant.reads, 1);
 }
@@ -134,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"NaNInAGridEdit",
                                   [](Doubles d) {
                                     d.host.gridEditPending = -1;
-                                    d.state.Displayed.Process.Cv[1].CvProcessValue = NaN;
+                                    online::testing::EditDisplayed(
+                                        d.state, [&](online::ControllerContext& shown) {
+                                          shown.Process.Cv[1].CvProcessValue = NaN;
+                                        });
                                   }},
                       FailureCase{"ALibraryCallThatFaults",
                                   [](Doubles d) {

@@ -65,10 +65,10 @@ void CycleFixture::Queue(const std::string& current, const std::vector<std::stri
 }
 
 void CycleFixture::Display(const std::string& name) {
-  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, name, state.Queue.Index());
-  online::ReadTagFile(state, state.Displayed);
-  online::ReadTuningFile(state, state.Displayed);
-  online::ReadProcessDataFile(state, state.Displayed);
+  state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, name, state.Queue.Index()));
+  state.Display.ReadTags(state);
+  state.Display.ReadTuning(state);
+  state.Display.ReadProcessData(state);
 }
 
 std::filesystem::path CycleFixture::FileOf(const std::string& name,

@@ -149,7 +149,7 @@ TEST_F(RealLibraryTest, RunsTheControllerAndReadsItsResults) {
   // The new setpoint of the result block and of the simulation output file read back agree.
   EXPECT_GT(state.SolverMvResults(1, 1), 20.0f);
   EXPECT_TRUE(std::filesystem::exists(FileOf("FO11", ".tvo")));
-  EXPECT_NEAR(state.Displayed.Results.MvNewSetpoint[1], state.SolverMvResults(1, 1), 1.0E-3f);
+  EXPECT_NEAR(state.Displayed().Results.MvNewSetpoint[1], state.SolverMvResults(1, 1), 1.0E-3f);
   EXPECT_EQ(plant.writes, std::vector<int>{0});
   EXPECT_EQ(QueueFlags(1), "0,60,0,60");
 }
@@ -279,16 +279,17 @@ TEST_P(PlantValueTest, BringsTheLabBiasOrTheLinkValuesIn) {
     state.LinkControl.TurnOn(1);
   else
     state.LinkControl.TurnOff(1);
-  state.Displayed.Process.Cv[1].CvProcessValue = 7.0f;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.Process.Cv[1].CvProcessValue = 7.0f; });
   plant.onRead = [&] { state.CvDcsValue[1] = 42.0f; };
   state.LabBias[1] = 3.0f;
   float seenByScript = 0.0f;
-  host.onPreScript = [&] { seenByScript = state.Displayed.Process.Cv[1].CvProcessValue; };
+  host.onPreScript = [&] { seenByScript = state.Displayed().Process.Cv[1].CvProcessValue; };
   DisplayPass();
   EXPECT_EQ(host.labBiasUpdates, c.labUpdates);
   EXPECT_EQ(host.preScriptSteps, 1);
   EXPECT_EQ(seenByScript, c.processValue);
-  EXPECT_EQ(state.Displayed.Process.Cv[1].CvProcessValue, c.processValue);
+  EXPECT_EQ(state.Displayed().Process.Cv[1].CvProcessValue, c.processValue);
   EXPECT_EQ(state.LabBias[1], c.labBias);
 }
 

@@ -50,8 +50,9 @@ class LabModelTest : public ConsoleFixture {
   }
   // CV j takes part in the details: analyzer flag "X" and a lab year tag in the interface file.
   void LabCv(int j, bool analyzer = true) {
-    online::ControllerContext& c = S().Displayed;
-    c.Tags.Tags[c.Tags.NumMV + j].TagAnalyzerFlag = analyzer ? 'X' : ' ';
+    online::testing::EditDisplayed(S(), [&](online::ControllerContext& c) {
+      c.Tags.Tags[c.Tags.NumMV + j].TagAnalyzerFlag = analyzer ? 'X' : ' ';
+    });
     plant.Config.CvLabYearTag[j] = "LAB.YEAR" + std::to_string(j);
   }
   static std::string Question(bool option) {
@@ -132,7 +133,9 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   LabCv(1);
   LabCv(2, false);
   LabCv(3);
-  S().Displayed.Process.Cv[3].CvProcessValue = 12.34567f;
+  online::testing::EditDisplayed(S(), [&](online::ControllerContext& shown) {
+    shown.Process.Cv[3].CvProcessValue = 12.34567f;
+  });
   S().LabSampleTime[3] = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} +
                          std::chrono::hours{8} + std::chrono::minutes{8};
   S().LabModelValue[3] = 1.2f;
@@ -247,14 +250,16 @@ TEST_F(LabModelTest, TheBiasUpdateTakesTheLabTagsOfTheInterfaceFile) {
   S().CvDcsValue[1] = 4.5f;
   W().hooks.UpdateLabBias(W());
   EXPECT_EQ(S().CvLabYearTag[2], "LAB.YEAR2");
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvProcessValue, 4.5f);
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvProcessValue, 4.5f);
 }
 
 TEST_F(LabModelTest, SavesAPictureOfTheDetailsOfThreeLabCvs) {
   StartLab(4);
   for (int j = 1; j <= 3; ++j) {
     LabCv(j);
-    S().Displayed.Process.Cv[j].CvProcessValue = 90.5f + j;
+    online::testing::EditDisplayed(S(), [&](online::ControllerContext& shown) {
+      shown.Process.Cv[j].CvProcessValue = 90.5f + j;
+    });
     S().LabSampleTime[j] = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} +
                            std::chrono::hours{7} + std::chrono::minutes{15 * j};
     S().LabModelValue[j] = 90.0f + j;

@@ -197,7 +197,8 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
   EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
   EXPECT_EQ(S().DialogFlags.PredictionsOpen, 0);
 
-  S().Displayed.Prediction.PredCvValue(1, 1) = 12;
+  online::testing::EditDisplayed(
+      S(), [&](online::ControllerContext& shown) { shown.Prediction.PredCvValue(1, 1) = 12; });
   ChooseMenu(W().PredictPlot);
   EXPECT_EQ(opened, std::vector<std::string>{"PredictionWindow"});
   EXPECT_FALSE(enabledWhenOpened);
@@ -284,16 +285,19 @@ TEST_F(MenusTest, ErrorFindShowsItsListOrItsErrorInOneBoxWhileBusy) {
   services.dialogs = &spy;
   const forms::ScopedServices scope(services);
 
-  MakeConsistent(S().Displayed);
+  online::testing::EditDisplayed(S(),
+                                 [](online::ControllerContext& shown) { MakeConsistent(shown); });
   env.dialogs.ExpectMessage(Box(NoLimitErrorsText, ui::Icon::Information));
   ChooseMenu(W().mnuErrorFind);
 
-  S().Displayed.Tuning.Cv[1].CvTargetLow = 1e5f;
+  online::testing::EditDisplayed(
+      S(), [&](online::ControllerContext& shown) { shown.Tuning.Cv[1].CvTargetLow = 1e5f; });
   env.dialogs.ExpectMessage(
       Box("CV1: CV Low Should be Less Than CV High \n\r", ui::Icon::Information));
   ChooseMenu(W().mnuErrorFind);
 
-  S().Displayed.Tags.NumCV = 41;
+  online::testing::EditDisplayed(S(),
+                                 [&](online::ControllerContext& shown) { shown.Tags.NumCV = 41; });
   env.dialogs.ExpectMessage(Box(std::string(ErrorFindFailurePrefix) + "CV count 41 outside 0 to 40",
                                 ui::Icon::Information));
   ChooseMenu(W().mnuErrorFind);
@@ -339,13 +343,13 @@ TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {
   Load();
   grids::OperatorGrids& g = W().operatorGrids;
   Click(g.solutionOptions[1]);
-  EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 0);
+  EXPECT_EQ(S().Displayed().Tuning.SolutionPass, 0);
   Click(g.solutionOptions[0]);
-  EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 1);
+  EXPECT_EQ(S().Displayed().Tuning.SolutionPass, 1);
   Click(g.moveSuppressionOptions[1]);
-  EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, 1);
+  EXPECT_EQ(S().Displayed().Tuning.MoveSuppressionType, 1);
   Click(g.moveSuppressionOptions[0]);
-  EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, -1);
+  EXPECT_EQ(S().Displayed().Tuning.MoveSuppressionType, -1);
 }
 
 TEST_F(MenusTest, LinkItemsAndResetReachTheirRoutines) {

@@ -210,7 +210,7 @@ TEST_F(RunFrequencyBoxTest, NoKeepsThePeriod) {
 TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
   StartPU01();
   PutFile(".tvs", {"state"});
-  EXPECT_EQ(S().Displayed.ModelHorizon, 30);
+  EXPECT_EQ(S().Displayed().ModelHorizon, 30);
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, FrequencyQuestionText, ui::Icon::Question, ui::Buttons::YesNo},
       ui::Answer::Yes);
@@ -220,7 +220,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
   // 60 s data interval / 240 s x 30 steps = 7.5, halves to even.
-  EXPECT_EQ(S().Displayed.ModelHorizon, 8);
+  EXPECT_EQ(S().Displayed().ModelHorizon, 8);
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -248,12 +248,12 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_EQ(common::TrimRight(S().Queue.Name(0)), "CRUDE");
   EXPECT_EQ(S().Queue.Index(), 1);
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
-  EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
-  EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
+  EXPECT_EQ(S().Displayed().Tags.NumMV, 3);
+  EXPECT_EQ(S().Displayed().Tags.NumCV, 4);
   EXPECT_EQ(S().RunSettings.RunFrequency(), 30);
   EXPECT_EQ(W().runFrequencyBox.Text(), "30");
   // 60 / 30 x 90.
-  EXPECT_EQ(S().Displayed.ModelHorizon, 180);
+  EXPECT_EQ(S().Displayed().ModelHorizon, 180);
   EXPECT_EQ(link.interfaceReads.back(), "CRUDE");
   EXPECT_EQ(gridLayouts, 1);
   EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "CRUDE" / "CRUDE.tv3"));

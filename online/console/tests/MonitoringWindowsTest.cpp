@@ -50,7 +50,8 @@ class MonitoringWindowTest : public CycleFixture,
   // A run's result files and a first predicted CV value: every monitoring window has data.
   void PutResults() {
     PutRunResults();
-    S().Displayed.Prediction.PredCvValue(1, 1) = 12.5f;
+    online::testing::EditDisplayed(
+        S(), [&](online::ControllerContext& shown) { shown.Prediction.PredCvValue(1, 1) = 12.5f; });
   }
 
   std::string ClockCaption() {

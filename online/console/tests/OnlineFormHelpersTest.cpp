@@ -20,7 +20,7 @@ using forms::AxisId;
 
 class HelpersTest : public online::testing::ControllerFixture {
  protected:
-  HelpersTest() { state.Displayed = context; }
+  HelpersTest() { state.Display.Load(context); }
 
   // A window whose picture is saved.
   struct ImageForm : forms::Form {

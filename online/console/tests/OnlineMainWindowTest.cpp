@@ -51,8 +51,8 @@ TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   const double loaded = Elapsed();
 
   EXPECT_EQ(W().Caption(), "TORVE-S ONLINE");
-  EXPECT_EQ(S().Displayed.ModelHorizon, 180);
-  EXPECT_EQ(S().Displayed.Tags.NumMV, 2);
+  EXPECT_EQ(S().Displayed().ModelHorizon, 180);
+  EXPECT_EQ(S().Displayed().Tags.NumMV, 2);
   EXPECT_EQ(gridLayouts, 1);
   EXPECT_EQ(link.interfaceReads, std::vector<std::string>{"PU01"});
   EXPECT_EQ(link.startsFromProcess, 1);
@@ -258,13 +258,16 @@ TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
     EXPECT_FALSE(w.Enabled());
   };
   Start("PU01", {"\"PU01\",0,0,1,60"});
-  S().Displayed.Prediction.PredCvValue(1, 1) = -999.99f;
+  online::testing::EditDisplayed(S(), [&](online::ControllerContext& shown) {
+    shown.Prediction.PredCvValue(1, 1) = -999.99f;
+  });
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, NoPredictionDataText, ui::Icon::Exclamation, ui::Buttons::OK});
   forms::testing::ChooseMenu(W().PredictPlot);
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
-  S().Displayed.Prediction.PredCvValue(1, 1) = 12.5f;
+  online::testing::EditDisplayed(
+      S(), [&](online::ControllerContext& shown) { shown.Prediction.PredCvValue(1, 1) = 12.5f; });
   forms::testing::ChooseMenu(W().PredictPlot);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);

@@ -156,7 +156,7 @@ bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
 }
 
 int EntryModelHorizon(const OnlineState& state, int entry) {
-  if (entry == state.Queue.Index()) return state.Displayed.ModelHorizon;
+  if (entry == state.Queue.Index()) return state.Displayed().ModelHorizon;
   const ControllerContext context =
       MakeContext(state.StartUp().OnlineDir, state.Queue.Name(entry), entry);
   if (context.Folder.empty()) return 0;

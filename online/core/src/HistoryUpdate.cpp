@@ -344,9 +344,9 @@ void UpdateEntry(OnlineState& state, int i, int due) {
   e.horizon = EntryModelHorizon(state, i);
   e.period = state.Queue.Period(i);
   if (i == state.Queue.Index()) {
-    ReadTuningFile(state, state.Displayed);
-    ReadProcessDataFile(state, state.Displayed);
-    e.context = &state.Displayed;
+    state.Display.ReadTuning(state);
+    state.Display.ReadProcessData(state);
+    e.context = &state.Displayed();
     e.run = state.LastRun[i];
     e.misc = &state.MiscTagValues;
   } else {

@@ -85,7 +85,7 @@ WindowValues ReadWindow(db::Database& db, const std::vector<std::string>& column
 
 // Takes the new samples' values from the history database, CV by CV; a failure ends the loop.
 void TakeNewSamples(OnlineState& state, const std::vector<int>& newCvs) {
-  ControllerContext& c = state.Displayed;
+  const ControllerContext& c = state.Displayed();
   const forms::HourglassPointer hourglass;
   try {
     db::Database db = db::Database::Open(c.PathOf(".mdb"), db::Access::ReadOnly);
@@ -99,7 +99,9 @@ void TakeNewSamples(OnlineState& state, const std::vector<int>& newCvs) {
       state.LabModelValue[k] = values.average;
       if (state.CvDcsValue[k] > MissingValue) {
         state.LabBias[k] = state.CvDcsValue[k] - state.LabModelValue[k];
-        c.Process.Cv[k].CvProcessValue = state.CvDcsValue[k];
+        state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
+          process.Cv[k].CvProcessValue = state.CvDcsValue[k];
+        });
       }
     }
   } catch (const db::DbError& error) {
@@ -136,10 +138,11 @@ std::optional<Clock::time_point> LabSampleTimeOf(int year, int monthDay, int hou
 }
 
 void UpdateLabBias(OnlineState& state) {
-  ControllerContext& c = state.Displayed;
-  const int numCV = std::clamp(c.Tags.NumCV, 0, common::MaxCV);
+  const int numCV = std::clamp(state.Displayed().Tags.NumCV, 0, common::MaxCV);
   state.LabBiasError.clear();
-  for (int j = 1; j <= numCV; ++j) c.Process.Cv[j].CvProcessValue = state.CvDcsValue[j];
+  state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
+    for (int j = 1; j <= numCV; ++j) process.Cv[j].CvProcessValue = state.CvDcsValue[j];
+  });
   if (state.LabUpdateSwitch == 0) return;
 
   std::vector<int> newCvs;

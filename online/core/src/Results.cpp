@@ -429,7 +429,7 @@ void RepackSimulationArrays(OnlineState& state) {
   state.SolverCvResults.Repack();
 }
 
-void ResetPredictions(OnlineState& state, ControllerContext& context) {
+void ResetPredictions(OnlineState& state, const ControllerContext& context) {
   if (const auto stateFile = fs::FindFile(context.PathOf(".tvs"))) {
     if (!fs::DeleteFile(*stateFile)) {
       WaitSeconds(2.0f);
@@ -439,7 +439,7 @@ void ResetPredictions(OnlineState& state, ControllerContext& context) {
   for (int j = 1; j <= NumCV(context); ++j) state.LabBias[j] = 0.0f;
 }
 
-void ResetPred_Click(OnlineState& state, ControllerContext& context) {
+void ResetPred_Click(OnlineState& state, const ControllerContext& context) {
   state.DialogFlags.MessageOpen = -1;
   const ui::Answer answer =
       ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, ResetQuestionText),

@@ -46,8 +46,8 @@ void SetStartState(OnlineState& state) {
   }
   state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
-  state.Displayed =
-      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index());
+  state.Display.Load(
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index()));
   const int q = state.Queue.Index();
   state.RunSettings.ShowOff(q);
   state.RunSettings.TakeUpController(state.Queue.Period(q));
@@ -106,9 +106,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   state.Running.Forget();
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
-  for (int cv = 1; cv <= common::MaxCV; ++cv) {
-    state.Displayed.Prediction.PredCvValue(cv, 1) = NoPredictionYet;
-  }
+  state.Display.MarkNoPrediction(NoPredictionYet);
   state.LabBiasChanged = 0;
   state.LabBias.fill(0.0f);
   for (auto& sample : state.LabSampleTime) sample.reset();

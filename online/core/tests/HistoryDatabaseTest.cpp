@@ -25,7 +25,8 @@ using HistoryTest = HistoryFixture;
 
 TEST_F(HistoryTest, AFreshDatabaseHasTheLayoutAndTheHeaderRecords) {
   PutInterface(1, 600, {"FEED_RATE,FIC101.PV,R"});
-  state.Displayed.ModelHorizon = 90;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.ModelHorizon = 90; });
   SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT name || ' ' || type FROM pragma_table_info('Service_Factors')"),
             "Date_Time DATE\nAbortCode REAL\nServFac REAL\n"
@@ -55,8 +56,8 @@ TEST_F(HistoryTest, AFreshDatabaseHasTheLayoutAndTheHeaderRecords) {
 
 TEST_F(HistoryTest, OneCvGivesEightColumnsAndNoHorizon) {
   SetTags(1, 1, 0);
-  state.Displayed = context;
-  WriteFiles(state.Displayed);
+  state.Display.Load(context);
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('CV_Factors')"), "8\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"CV_Factors\""),
@@ -76,9 +77,11 @@ TEST_F(HistoryTest, ExtraTrailingColumnsPass) {
 TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
   SetUpHistory();
   Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
-  state.Displayed.Tags.Tags[2].TagName = N16("MV9");
-  state.Displayed.Tags.InputNames[2] = N16("MV9");
-  WriteFiles(state.Displayed);
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Tags.Tags[2].TagName = N16("MV9");
+    shown.Tags.InputNames[2] = N16("MV9");
+  });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   env.dialogs.ExpectMessage(
       {OnlineTitle,
        "Cannot Read DataBase: " + Db().string() +
@@ -131,9 +134,11 @@ TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
   SetUpHistory();
   state.ReportToAlarm = true;
   for (const char* mv : {"MV7", "MV8", "MV9"}) {
-    state.Displayed.Tags.Tags[1].TagName = N16(mv);
-    state.Displayed.Tags.InputNames[1] = N16(mv);
-    WriteFiles(state.Displayed);
+    online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+      shown.Tags.Tags[1].TagName = N16(mv);
+      shown.Tags.InputNames[1] = N16(mv);
+    });
+    EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
     SetUpHistory();
   }
   const std::vector<std::string> backups{"PU01_BK_20260305-080000-2.mdb",
@@ -148,9 +153,11 @@ TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
   EXPECT_EQ(firstMv(backups[0]), "MV7\n");
   EXPECT_EQ(firstMv(backups[1]), "MV8\n");
   env.clock.Hold(std::chrono::seconds(61));
-  state.Displayed.Tags.Tags[1].TagName = N16("MV1");
-  state.Displayed.Tags.InputNames[1] = N16("MV1");
-  WriteFiles(state.Displayed);
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Tags.Tags[1].TagName = N16("MV1");
+    shown.Tags.InputNames[1] = N16("MV1");
+  });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   SetUpHistory();
   EXPECT_EQ(Backups().back(), "PU01_BK_20260305-080101.mdb");
   EXPECT_EQ(firstMv(Backups().back()), "MV9\n");
@@ -179,9 +186,11 @@ TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
 
 TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
   SetUpHistory();
-  state.Displayed.Tags.Tags[1].TagName = N16("MV7");
-  state.Displayed.Tags.InputNames[1] = N16("MV7");
-  WriteFiles(state.Displayed);
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Tags.Tags[1].TagName = N16("MV7");
+    shown.Tags.InputNames[1] = N16("MV7");
+  });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   {
     db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);
     db::Transaction holding(other);
@@ -224,9 +233,11 @@ TEST_F(HistoryTest, AMiscEntryWithAQuoteIsSaidOnceAndGetsNoColumn) {
 }
 
 TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {
-  state.Displayed.Tags.Tags[2].TagName = N16("MV1");
-  state.Displayed.Tags.InputNames[2] = N16("MV1");
-  WriteFiles(state.Displayed);
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Tags.Tags[2].TagName = N16("MV1");
+    shown.Tags.InputNames[2] = N16("MV1");
+  });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   env.dialogs.ExpectMessageText(
       "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames\r\nError #: 1; "
       "Description = duplicate column name: MV1");
@@ -250,8 +261,10 @@ TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
 TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
   SetUpHistory();
   Running(1);
-  state.Displayed.Process.Cv[2].CvProcessValue = 12.5f;
-  state.Displayed.Results.CvModelValue[2] = 12.25f;
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Process.Cv[2].CvProcessValue = 12.5f;
+    shown.Results.CvModelValue[2] = 12.25f;
+  });
   state.LastRun[1] = {.failedCycleCode = 7};
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -333,7 +346,8 @@ TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
     line.QueueCountdown = 30;
     state.Queue.HoldEntry(1, line);
   }
-  state.Displayed.ModelHorizon = 77;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.ModelHorizon = 77; });
   Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 1);
@@ -352,12 +366,14 @@ class HistoryFactorTest : public HistoryTest, public ::testing::WithParamInterfa
 TEST_P(HistoryFactorTest, RecordsTheServiceFactor) {
   const FactorCase& c = GetParam();
   SetTags(3, 1, 0);
-  state.Displayed = context;
+  state.Display.Load(context);
   for (int k = 1; k <= 3; ++k) {
-    state.Displayed.Process.Mv[k].MvQuality = c.mvs[k - 1].first;
-    state.Displayed.Process.Mv[k].MvMode = c.mvs[k - 1].second;
+    online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+      shown.Process.Mv[k].MvQuality = c.mvs[k - 1].first;
+      shown.Process.Mv[k].MvMode = c.mvs[k - 1].second;
+    });
   }
-  WriteFiles(state.Displayed);
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   SetUpHistory();
   Running(1, c.predict);
   Ran(1);
@@ -378,9 +394,11 @@ INSTANTIATE_TEST_SUITE_P(
 // run, counts as not controlled; the run's own counts its MVs.
 TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
   SetTags(2, 1, 0);
-  state.Displayed = context;
-  for (int k = 1; k <= 2; ++k) state.Displayed.Process.Mv[k] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
-  WriteFiles(state.Displayed);
+  state.Display.Load(context);
+  EditDisplayed(state, [](ControllerContext& shown) {
+    for (int k = 1; k <= 2; ++k) shown.Process.Mv[k] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
+  });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   SetUpHistory();
   Running(1);
   Ran(1, 2);
@@ -411,8 +429,9 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   temp.Put("online/CRUDE/CRUDE.tvo",
            "\"CRUDE   \"\r\n\"2026/ 3/ 5\"\r\n\" 8: 0: 0\"\r\n13 1 14\r\n0.5 351 350.25\r\n");
   state.SolverStatus[2] = 3;
-  state.Displayed.Process.Cv[1].CvProcessValue = 1.5f;
-  WriteFiles(state.Displayed);
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.Process.Cv[1].CvProcessValue = 1.5f; });
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
   state.MiscTagValues[1] = 9.5f;
   PutInterface(1, 600, {"FEED,FIC.PV,R"});
   SetUpHistory(1);

@@ -19,8 +19,8 @@ HistoryFixture::HistoryFixture() {
     line.QueuePeriod = 60;
     state.Queue.HoldEntry(1, line);
   }
-  state.Displayed = context;
-  WriteFiles(state.Displayed);
+  state.Display.Load(context);
+  EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
 }
 
 void HistoryFixture::WriteFiles(ControllerContext& c) {

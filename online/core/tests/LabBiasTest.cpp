@@ -64,17 +64,19 @@ class LabBiasTest : public ControllerFixture {
       line.QueueCountdown = 30;
       state.Queue.HoldEntry(1, line);
     }
-    state.Displayed = context;
+    state.Display.Load(context);
     state.CvLabYearTag[1] = "LAB.YEAR  ";
     state.LabUpdateSwitch = 1;
   }
-  ControllerContext& C() { return state.Displayed; }
+  const ControllerContext& C() const { return state.Displayed(); }
   void WriteFiles() {
     int result = 0;
-    WriteTagFile(state, C(), result);
+    EditDisplayed(state, [&](ControllerContext& shown) {
+      WriteTagFile(state, shown, result);
+      WriteTuningFile(state, shown);
+      WriteProcessDataFile(state, shown);
+    });
     ASSERT_EQ(result, 0);
-    WriteTuningFile(state, C());
-    WriteProcessDataFile(state, C());
     SetupHistoryDatabase(state, 1);
   }
   // A control pass that ran the controller (`records` 2: a period late) and updated the history.
@@ -88,7 +90,9 @@ class LabBiasTest : public ControllerFixture {
     WriteFiles();
     bool first = true;
     for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 1.2f, 1.4f}) {
-      for (int j = 1; j <= 3; ++j) C().Results.CvModelValue[j] = value;
+      EditDisplayed(state, [&](ControllerContext& shown) {
+        for (int j = 1; j <= 3; ++j) shown.Results.CvModelValue[j] = value;
+      });
       RunPass(first ? 2 : 1);
       first = false;
       env.Advance(60s);
@@ -225,8 +229,10 @@ TEST_F(LabBiasTest, ACvWithoutALabYearTagIsOnlyCopied) {
 }
 
 TEST_F(LabBiasTest, TagsHoldingDashesAndColonsAreLookedUp) {
-  C().Tags.Tags[3].TagName = N16("FI-101:PV");
-  C().Tags.OutputNames[1] = N16("FI-101:PV");
+  EditDisplayed(state,
+                [&](ControllerContext& shown) { shown.Tags.Tags[3].TagName = N16("FI-101:PV"); });
+  EditDisplayed(state,
+                [&](ControllerContext& shown) { shown.Tags.OutputNames[1] = N16("FI-101:PV"); });
   History();
   Sample(1, 808, 1.5f);
   UpdateLabBias(state);
@@ -251,7 +257,7 @@ TEST_F(LabBiasTest, WithoutADatabaseTheErrorIsKeptAndTheBiasesStay) {
 TEST_F(LabBiasTest, AMissingColumnEndsTheRunAndLaterCvsKeepTheirBiases) {
   History();
   // CV 2 now carries a tag the database has no column of.
-  C().Tags.Tags[4].TagName = N16("CV9");
+  EditDisplayed(state, [&](ControllerContext& shown) { shown.Tags.Tags[4].TagName = N16("CV9"); });
   for (int j = 1; j <= 3; ++j) {
     state.CvLabYearTag[j] = "LAB.YEAR";
     Sample(j, 808, 1.5f);

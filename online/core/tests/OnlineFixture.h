@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EditDisplayed.h"
 #include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/OnlineState.h"

@@ -121,7 +121,9 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
     EXPECT_EQ(&s, &program.state);
   };
   program.state.LinkControl.ChoosePeriod(3, 77);
-  program.state.Displayed.Gates.Tuning = FileVersion{};
+  online::testing::EditDisplayed(program.state, [](online::ControllerContext& displayed) {
+    displayed.Gates.Tuning = FileVersion{};
+  });
   Start("1");
 
   const OnlineState& s = program.state;
@@ -143,11 +145,11 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   }
   // Entries past QueueCount keep what they held.
   EXPECT_EQ(s.LinkControl.Period(3), 77);
-  EXPECT_FALSE(s.Displayed.Gates.Tuning.has_value());
-  EXPECT_EQ(s.Displayed.Entry, 2);
-  EXPECT_EQ(s.Displayed.Folder, state.StartUp().OnlineDir / "PU01");
+  EXPECT_FALSE(s.Displayed().Gates.Tuning.has_value());
+  EXPECT_EQ(s.Displayed().Entry, 2);
+  EXPECT_EQ(s.Displayed().Folder, state.StartUp().OnlineDir / "PU01");
   EXPECT_EQ(s.StartUp().HistoryLength, 50400);
-  EXPECT_EQ(s.Displayed.Prediction.PredCvValue(40, 1), -999.99f);
+  EXPECT_EQ(s.Displayed().Prediction.PredCvValue(40, 1), -999.99f);
 
   ASSERT_TRUE(program.splash);
   EXPECT_TRUE(program.splash->Visible());

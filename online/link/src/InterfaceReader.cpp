@@ -250,7 +250,7 @@ void MoveUpCvRow(CvTagRow& row) {
 // or holds another count is refused, its tags empty).
 void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                     OnlineState& state, DcsTagConfig& config, Layout layout, int attributeCount) {
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   const bool full = layout != Layout::V53 || attributeCount == 31;
   const auto find = [&tags](const std::string& name) {
     const int i = common::FindName(tags.InputNames, 0, tags.NumMV, name);
@@ -339,12 +339,11 @@ void TakeLinkPeriod(OnlineState& state, int period) {
 // rewrite, or a line of another count of items, is refused with its line and read as empty.
 void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string>& lines,
                        OnlineState& state, DcsTagConfig& config, Layout layout) {
-  ControllerContext& ctx = state.Displayed;
   NeedRecord(reader, state, "Controller Name", 1);  // not used
   if (const auto date = NeedRecord(reader, state, "FileDate", 1))
-    ctx.FileDate = common::FixedWidth(date->front(), 10);
+    state.Display.StampFile(common::FixedWidth(date->front(), 10), std::nullopt);
   if (const auto time = NeedRecord(reader, state, "FileTime", 1))
-    ctx.FileTime = common::FixedWidth(time->front(), 8);
+    state.Display.StampFile(std::nullopt, common::FixedWidth(time->front(), 8));
   config.DcsType = NeedLineText(reader, state, "DcsType");
   // Line 6 holds the two servers as two quoted texts; the second may be missing. A line of more
   // items is refused with its line, the servers left empty: which of its items are the servers
@@ -440,7 +439,7 @@ bool OptionLine(textio::ListReader& reader, const std::vector<std::string>& line
 // field as it was (ReadEnd).
 void ReadTail(textio::ListReader& reader, const std::vector<std::string>& lines, OnlineState& state,
               DcsTagConfig& config, Layout layout) {
-  const ControllerContext& ctx = state.Displayed;
+  const ControllerContext& ctx = state.Displayed();
   config.LoopHandshake = common::FixedWidth(NeedLineText(reader, state, "LoopHandshake"), 4);
   config.ResetPredictionsTag = NeedLineText(reader, state, "ResetPredictionsTag");
   ReadMiscSection(reader, lines, state, config,
@@ -499,7 +498,7 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
   }
   // The 5.3 layouts carry no Reset Pred column; a suffix read for it names no tag.
   if (layout == Layout::V53) config.AttributeSuffixes[32].clear();
-  BuildLinkTagNames(state.Displayed.Tags, config);
+  BuildLinkTagNames(state.Displayed().Tags, config);
 }
 
 // The version item of the file, trailing blanks removed; nothing (after the read-error box) when
@@ -535,13 +534,13 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
   // prediction points are the trajectory's.
   if (NothingNamed(path)) {
     online::OpenForOutput(state, path, {});
-    DefaultPredictionTimes(state.Displayed, link.Config);
+    DefaultPredictionTimes(state.Displayed(), link.Config);
     return true;
   }
   auto lines = OpenInterfaceFile(state);
   if (!lines) return false;
   if (lines->empty()) {
-    DefaultPredictionTimes(state.Displayed, link.Config);
+    DefaultPredictionTimes(state.Displayed(), link.Config);
     return true;
   }
   textio::ListReader reader(*lines);
@@ -581,7 +580,7 @@ void ReadInterfaceFile563(OnlineState& state, LinkState& link) {
     ReadInterfaceFile530(state, link);
   }
   link.Config.AttributeSuffixes[32].clear();
-  for (int j = 1; j <= state.Displayed.Tags.NumCV; ++j) link.Config.CvDcsTags[j][21].clear();
+  for (int j = 1; j <= state.Displayed().Tags.NumCV; ++j) link.Config.CvDcsTags[j][21].clear();
 }
 
 void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
@@ -596,9 +595,9 @@ void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
     return;
   }
   ReadInterfaceFile50(state, link);
-  AdaptOldestShape(state.Displayed.Tags, link.Config);
+  AdaptOldestShape(state.Displayed().Tags, link.Config);
   online::Report(state, UpgradedText, ui::Icon::Exclamation);
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
 }
 
 }  // namespace torve::processlink

@@ -74,7 +74,7 @@ void AddTagLine(const std::string& name, const Row& row, int columns, InterfaceL
 
 std::vector<std::string> InterfaceFileLines(online::OnlineState& state, const DcsTagConfig& c,
                                             std::string& badField) {
-  const online::ControllerContext& ctx = state.Displayed;
+  const online::ControllerContext& ctx = state.Displayed();
   const common::TagTable& tags = ctx.Tags;
   const int n = tags.NumMV, nc = tags.NumCV, d = tags.NumDV;
   InterfaceLines out;
@@ -150,8 +150,7 @@ bool WriteInterfaceFile(online::OnlineState& state, LinkState& link) {
   const std::filesystem::path path = ControllerFile(state, ".tvf");
   if (path.empty()) return false;
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  state.Displayed.FileDate = textio::FormatDate(now);
-  state.Displayed.FileTime = textio::FormatTime(now);
+  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
   std::string badField;
   const std::vector<std::string> lines = InterfaceFileLines(state, link.Config, badField);
   if (!badField.empty()) {
@@ -162,7 +161,7 @@ bool WriteInterfaceFile(online::OnlineState& state, LinkState& link) {
   if (!online::OpenForOutput(state, path, lines)) return false;
   if (!link.WriteInterfaceOnly) {
     // The tag list follows the configuration just written, not the one read last.
-    BuildLinkTagNames(state.Displayed.Tags, link.Config);
+    BuildLinkTagNames(state.Displayed().Tags, link.Config);
     WriteLinkTagList(state, link);
   }
   return true;

@@ -24,8 +24,8 @@ void NoteLinkPeriodRead(online::OnlineState& state, int seconds) {
 }
 
 std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension) {
-  if (state.Displayed.Folder.empty()) return {};
-  return state.Displayed.PathOf(extension);
+  if (state.Displayed().Folder.empty()) return {};
+  return state.Displayed().PathOf(extension);
 }
 
 std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& state) {

@@ -51,7 +51,7 @@ std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link
                                const PlantMessage& message) {
   const int entry = state.Queue.Index();
   const bool on = state.LinkControl.IsOn(entry);
-  const online::ControllerContext& ctx = state.Displayed;
+  const online::ControllerContext& ctx = state.Displayed();
   std::vector<std::string> lines{
       textio::QuotedText(state.Queue.Name(0), common::ControllerNameWidth),
       textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
@@ -74,8 +74,7 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
                                                          const LinkState& link,
                                                          const PlantMessage& message) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  state.Displayed.FileDate = textio::FormatDate(now);
-  state.Displayed.FileTime = textio::FormatTime(now);
+  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
   const std::filesystem::path path = ControllerFile(state, ".out");
   if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, online::NoFolderCause};
   const std::string bytes = textio::JoinLines(Lines(state, link, message));

@@ -123,10 +123,9 @@ LinkOrder BuildLinkOrder(const common::TagTable& tags, const DcsTagConfig& c) {
 
 std::vector<std::string> TagFileLines(online::OnlineState& state, const DcsTagConfig& c,
                                       const LinkOrder& order) {
-  online::ControllerContext& ctx = state.Displayed;
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  ctx.FileDate = textio::FormatDate(now);
-  ctx.FileTime = textio::FormatTime(now);
+  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
+  const online::ControllerContext& ctx = state.Displayed();
   const auto text = [](const std::string& t) { return textio::QuotedText(t); };
   std::vector<std::string> lines{textio::QuotedText(ctx.Name, common::ControllerNameWidth),
                                  text(ctx.FileDate), text(ctx.FileTime)};
@@ -176,8 +175,8 @@ void Register(online::OnlineState& state, LinkState& link, const LinkOrder& orde
   link.RegisteredReadCount = order.counts.ReadCount;
   link.RegisteredWriteCount = order.counts.WriteCount;
   link.OpcMachineName = topic.second;
-  link.RegisteredName = state.Displayed.Name;
-  link.Library->Initialize(common::FixedWidth(state.Displayed.Name, common::ControllerNameWidth),
+  link.RegisteredName = state.Displayed().Name;
+  link.Library->Initialize(common::FixedWidth(state.Displayed().Name, common::ControllerNameWidth),
                            link.RegisteredReadCount, link.RegisteredWriteCount,
                            c.InterfaceKind == "OPC" ? -1 : 0, c.LinkServer1, c.LinkServer2,
                            topic.first, topic.second);
@@ -203,7 +202,7 @@ void WriteLinkTagList(online::OnlineState& state, LinkState& link) {
   const DcsTagConfig& c = link.Config;
   const std::filesystem::path path = ControllerFile(state, ".TAG");
   if (path.empty()) return;
-  const LinkOrder order = BuildLinkOrder(state.Displayed.Tags, c);
+  const LinkOrder order = BuildLinkOrder(state.Displayed().Tags, c);
   const bool library = LinkKindOf(c.LinkProgram) == LinkKind::Library;
   const auto topic = SplitTopic(c);
   if (library && !topic) {

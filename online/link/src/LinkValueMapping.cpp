@@ -110,13 +110,19 @@ int AntiWindup(float value, int atwOption) {
   return 0;
 }
 
-void MapMvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
+// The displayed controller's tables the mapping fills, and its tags that place the blocks.
+struct Tables {
+  const common::TagTable& tags;
+  common::TuningData& tuning;
+  common::ProcessData& process;
+};
+
+void MapMvs(const Tables& tables, LinkState& link, const Blocks& blocks) {
   const DcsTagConfig& c = link.Config;
-  online::ControllerContext& ctx = state.Displayed;
-  for (int m = 1; m <= ctx.Tags.NumMV; ++m) {
+  for (int m = 1; m <= tables.tags.NumMV; ++m) {
     const int first = 6 + MvColumns * (m - 1);
-    common::MvTuning& tuning = ctx.Tuning.Mv[m];
-    common::MvProcess& process = ctx.Process.Mv[m];
+    common::MvTuning& tuning = tables.tuning.Mv[m];
+    common::MvProcess& process = tables.process.Mv[m];
     TakeValues(blocks, first, MvTuningValues, tuning);
     blocks.Take(first, 5, process.MvSetpointInitial);
     blocks.TakeWord(first, 6, process.MvQuality,
@@ -140,14 +146,14 @@ void MapMvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
 }
 
 // Returns whether a CV asked for the reset of its prediction.
-bool MapCvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
+bool MapCvs(online::OnlineState& state, const Tables& tables, LinkState& link,
+            const Blocks& blocks) {
   const DcsTagConfig& c = link.Config;
-  online::ControllerContext& ctx = state.Displayed;
   bool reset = false;
-  for (int j = 1; j <= ctx.Tags.NumCV; ++j) {
-    const int first = 6 + MvColumns * ctx.Tags.NumMV + CvColumns * (j - 1);
-    common::CvTuning& tuning = ctx.Tuning.Cv[j];
-    common::CvProcess& process = ctx.Process.Cv[j];
+  for (int j = 1; j <= tables.tags.NumCV; ++j) {
+    const int first = 6 + MvColumns * tables.tags.NumMV + CvColumns * (j - 1);
+    common::CvTuning& tuning = tables.tuning.Cv[j];
+    common::CvProcess& process = tables.process.Cv[j];
     TakeValues(blocks, first, CvTuningValues, tuning);
     blocks.Take(first, 7, state.CvDcsValue[j]);
     blocks.TakeWord(first, 8, process.CvQuality,
@@ -163,14 +169,13 @@ bool MapCvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
   return reset;
 }
 
-void MapDvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
+void MapDvs(const Tables& tables, LinkState& link, const Blocks& blocks) {
   const DcsTagConfig& c = link.Config;
-  online::ControllerContext& ctx = state.Displayed;
-  for (int l = 1; l <= ctx.Tags.NumDV; ++l) {
+  for (int l = 1; l <= tables.tags.NumDV; ++l) {
     const int first =
-        6 + MvColumns * ctx.Tags.NumMV + CvColumns * ctx.Tags.NumCV + DvColumns * (l - 1);
-    common::DvTuning& tuning = ctx.Tuning.Dv[l];
-    common::DvProcess& process = ctx.Process.Dv[l];
+        6 + MvColumns * tables.tags.NumMV + CvColumns * tables.tags.NumCV + DvColumns * (l - 1);
+    common::DvTuning& tuning = tables.tuning.Dv[l];
+    common::DvProcess& process = tables.process.Dv[l];
     blocks.Take(first, 1, tuning.DvValidHigh);
     blocks.Take(first, 2, tuning.DvValidLow);
     blocks.Take(first, 3, process.DvProcessValue);
@@ -186,7 +191,7 @@ void MapDvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
 // switch and the lab sample times. Returns whether the predictions were reset.
 bool MapTail(online::OnlineState& state, const LinkState& link) {
   const DcsTagConfig& c = link.Config;
-  const common::TagTable& t = state.Displayed.Tags;
+  const common::TagTable& t = state.Displayed().Tags;
   const int r = 6 + MvColumns * t.NumMV + CvColumns * t.NumCV + DvColumns * t.NumDV;
   // A bad value is no code: it resets nothing and sets nothing.
   const auto code = [&](int index) -> std::optional<int> {
@@ -195,7 +200,7 @@ bool MapTail(online::OnlineState& state, const LinkState& link) {
   };
   bool reset = false;
   if (IsSet(c.ResetPredictionsTag) && code(r) == 1) {
-    online::ResetPredictions(state, state.Displayed);
+    online::ResetPredictions(state, state.Displayed());
     reset = true;
   }
   const int misc = std::clamp(c.MiscTagCount, 0, MaxMiscTags);
@@ -230,9 +235,13 @@ void Link_Values(online::OnlineState& state, LinkState& link) {
       state.LinkControl.IsOff(state.Queue.Index()))
     return;
   const Blocks blocks(link);
-  MapMvs(state, link, blocks);
-  const bool cvReset = MapCvs(state, link, blocks);
-  MapDvs(state, link, blocks);
+  bool cvReset = false;
+  state.Display.TakePlantValues([&](common::TuningData& tuning, common::ProcessData& process) {
+    const Tables tables{state.Displayed().Tags, tuning, process};
+    MapMvs(tables, link, blocks);
+    cvReset = MapCvs(state, tables, link, blocks);
+    MapDvs(tables, link, blocks);
+  });
   const bool allReset = MapTail(state, link);
   if ((cvReset || allReset) && link.ShowResetPredictions) link.ShowResetPredictions(true);
   if (link.ShowDebug) link.ShowDebug("Exit Link_Values");

@@ -108,11 +108,10 @@ void ReadRows(textio::ListReader& reader, const std::vector<std::string>& lines,
 // Items 1 to the 15 point suffixes; ReadEnd on a missing item or counts that do not fit.
 void ReadOldestHead(textio::ListReader& reader, const std::vector<std::string>& lines,
                     OnlineState& state, DcsTagConfig& config) {
-  online::ControllerContext& ctx = state.Displayed;
-  const common::TagTable& tags = ctx.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   Need(reader.NextItem());  // the controller name
-  ctx.FileDate = common::FixedWidth(Need(reader.NextItem()), 10);
-  ctx.FileTime = common::FixedWidth(Need(reader.NextItem()), 8);
+  state.Display.StampFile(common::FixedWidth(Need(reader.NextItem()), 10), std::nullopt);
+  state.Display.StampFile(std::nullopt, common::FixedWidth(Need(reader.NextItem()), 8));
   config.DcsType = NeedText(reader, state, "DcsType");
   config.LinkServer1 = NeedText(reader, state, "LinkServer1");
   config.LinkTopic = NeedText(reader, state, "LinkTopic");
@@ -160,7 +159,7 @@ void ReadInterfaceFile50(OnlineState& state, LinkState& link) {
     return;
   }
   ReadInterfaceFilePre50(state, link);
-  ConvertInterfaceData(state.Displayed, link.Config);
+  ConvertInterfaceData(state.Displayed(), link.Config);
   link.Config.LinkServer2.clear();
 }
 

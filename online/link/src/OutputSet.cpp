@@ -57,7 +57,7 @@ OutputSlot PredictionSlot(const online::PredictionTable& table, int variable, in
 
 void AddPredictions(const online::OnlineState& state, const DcsTagConfig& c,
                     std::vector<OutputSlot>& set) {
-  const online::ControllerContext& ctx = state.Displayed;
+  const online::ControllerContext& ctx = state.Displayed();
   const int count = PredictionPoints * (1 + ctx.Tags.NumMV + ctx.Tags.NumCV);
   if (state.DownloadPredictions != -1) {
     set.insert(set.end(), count, NotWritten);
@@ -91,7 +91,7 @@ std::string ProgramVersionText() {
 std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const LinkState& link,
                                        const PlantMessage& message, bool forOutputFile) {
   const DcsTagConfig& c = link.Config;
-  const online::ControllerContext& ctx = state.Displayed;
+  const online::ControllerContext& ctx = state.Displayed();
   const int entry = state.Queue.Index();
   const bool controlling = common::TrimRight(state.RunSettings.Mode(entry)) == "ON";
   const bool handshake = c.LoopHandshake == "YES ";

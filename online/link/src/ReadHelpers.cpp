@@ -218,8 +218,8 @@ void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>&
   config.MiscTagCount = 0;
   config.HistoryLength = 50400;
   if (FindMarker(reader, lines, state, common::MiscSectionMarker) != MarkerSearch::Found) return;
-  const common::MiscSection section =
-      common::ReadMiscSection(state.Displayed.PathOf(".tvf"), lines, reader.LineIndex() - 1, form);
+  const common::MiscSection section = common::ReadMiscSection(state.Displayed().PathOf(".tvf"),
+                                                              lines, reader.LineIndex() - 1, form);
   if (section.endsAtMarker) throw ReadEnd{};
   for (const common::LineRefusal& refusal : section.Refusals())
     SayRefusal(state, InterfaceLinePrefix + std::to_string(refusal.line) + ": " + refusal.reason);
@@ -236,7 +236,7 @@ void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConf
 
 void ReadPredictionTimes(textio::ListReader& reader, const std::vector<std::string>& lines,
                          online::OnlineState& state, DcsTagConfig& config, bool fileMayEnd) {
-  const online::ControllerContext& context = state.Displayed;
+  const online::ControllerContext& context = state.Displayed();
   const auto& trajectory = context.Tuning.TrajectoryTime;
   DefaultPredictionTimes(context, config);
   if (!NeedMarker(reader, lines, state, "TRAJ PRED TIMES")) return;

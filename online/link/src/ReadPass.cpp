@@ -142,7 +142,7 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
   InputFileResult result;
   SwitchValues switches{};
   if (IsDisplayed(state, entry)) {
-    const common::TagTable& t = state.Displayed.Tags;
+    const common::TagTable& t = state.Displayed().Tags;
     const int misc = link.Config.MiscTagCount;
     const int count = 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + misc + 3 * t.NumCV + 1;
     result = ReadLinkInputFile(state, entry, std::span(link.LinkValues).first(count + 1),

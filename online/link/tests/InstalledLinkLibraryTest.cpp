@@ -25,7 +25,7 @@ class InstalledLinkLibraryTest : public LinkFixture {
     link.Config.MiscTagCount = misc;
     for (int m = 1; m <= misc; ++m)
       link.Config.MiscTagList[m] = "COL" + std::to_string(m) + ",TAG" + std::to_string(m) + ",W";
-    BuildLinkTagNames(state.Displayed.Tags, link.Config);
+    BuildLinkTagNames(state.Displayed().Tags, link.Config);
   }
 
   linklib::LinkLibrary loaded{TORVELNK_FILE};

@@ -41,11 +41,11 @@ TEST_F(InterfaceFileTest, ReadsBackWhatWasWrittenButForTheLayoutsThreeDifference
   expected.MiscTagList[2] = "TEMP1,TT200,R";
   expected.PredictionTimes[3] = 6;
   expected.PredictionTimes[4] = 8;
-  BuildLinkTagNames(state.Displayed.Tags, expected);
+  BuildLinkTagNames(state.Displayed().Tags, expected);
   EXPECT_TRUE(ReadBack() == expected);
   EXPECT_EQ(state.LinkControl.Period(1), 25);
-  EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
-  EXPECT_EQ(state.Displayed.FileTime, "08:00:00");
+  EXPECT_EQ(state.Displayed().FileDate, "2026/03/05");
+  EXPECT_EQ(state.Displayed().FileTime, "08:00:00");
 }
 
 TEST_F(InterfaceFileTest, WritesTheCurrentLayout) {
@@ -90,7 +90,7 @@ TEST_F(InterfaceFileTest, NoFileCreatesAnEmptyOneWithTheDefaultsAndTheEmptyFileR
   EXPECT_EQ(config.HandshakeCode, 1);
   EXPECT_EQ(config.LoopHandshake, "NO  ");
   EXPECT_EQ(config.CvDcsTags[1][7], "");
-  const auto& trajectory = state.Displayed.Tuning.TrajectoryTime;
+  const auto& trajectory = state.Displayed().Tuning.TrajectoryTime;
   ASSERT_GT(trajectory[15], 0);
   EXPECT_EQ(config.PredictionTimes[1], trajectory[1]);
   EXPECT_EQ(config.PredictionTimes[15], trajectory[15]);
@@ -208,8 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeNotANumberTest,
 TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndOneOfNoVariableIsRefusedAtItsLine) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   // The controller has since lost CV2 from its place: rename it, so the line matches nothing.
-  common::TagTable& t = state.Displayed.Tags;
-  t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
+  online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+    common::TagTable& t = shown.Tags;
+    t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
+  });
   const auto lines = TvfLines();
   // The row of no variable is refused where it stands: a rewrite would drop it.
   const std::size_t row = IndexOf(lines, "\"END TORVE-DCS ATTR\"") + 2 + 2;
@@ -797,7 +799,7 @@ TEST_F(InterfaceFileTest, TextsWithCommasInsideTheirQuotesAreReadAndWrittenBackT
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   const std::string written = TvfBytes();
   DcsTagConfig expected = c;
-  BuildLinkTagNames(state.Displayed.Tags, expected);
+  BuildLinkTagNames(state.Displayed().Tags, expected);
   const DcsTagConfig read = ReadBack();
   EXPECT_EQ(read.AttributeSuffixes[1], ".S,1");
   EXPECT_EQ(read.LinkServer2, ",");
@@ -844,7 +846,7 @@ TEST_P(LinkTagNamesTest, BlankColumnsTakeTheBaseTagAndTheirSuffix) {
   link.Config.InputDcsTags[1][3] = c.column3;
   link.Config.AttributeSuffixes[9] = c.suffix9;
   link.Config.AttributeSuffixes[5] = c.suffix5;
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
   ASSERT_EQ(link.Config.LinkTagNames.size(), 19u);
   EXPECT_EQ(link.Config.LinkTagNames[5], c.expected5);
   EXPECT_EQ(link.Config.LinkTagNames[3], c.expected3);

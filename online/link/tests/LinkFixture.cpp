@@ -58,30 +58,34 @@ LinkFixture::LinkFixture() : env(TestStart()) {
     state.TakeStartUp(values);
   }
   std::filesystem::create_directories(state.StartUp().OnlineDir / "LINK1");
-  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, "LINK1", 1);
+  state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, "LINK1", 1));
   state.Queue.SelectEntry(1);
-  state.Displayed.ModelHorizon = 40;
-  for (int p = 1; p <= 15; ++p) state.Displayed.Tuning.TrajectoryTime[p] = 2 * p;
+  online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+    shown.ModelHorizon = 40;
+    for (int p = 1; p <= 15; ++p) shown.Tuning.TrajectoryTime[p] = 2 * p;
+  });
   link.Library = &library;
 }
 
 void LinkFixture::SetVariables(int n, int c, int d) {
-  common::TagTable& t = state.Displayed.Tags;
-  t.NumMV = n;
-  t.NumCV = c;
-  t.NumDV = d;
-  t.NumTags = n + c + d;
-  for (int i = 1; i <= n; ++i)
-    t.InputNames[i] = t.Tags[i].TagName = common::PadName("MV" + std::to_string(i));
-  for (int j = 1; j <= c; ++j)
-    t.OutputNames[j] = t.Tags[n + j].TagName = common::PadName("CV" + std::to_string(j));
-  for (int k = 1; k <= d; ++k)
-    t.InputNames[n + k] = t.Tags[n + c + k].TagName = common::PadName("DV" + std::to_string(k));
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    common::TagTable& t = shown.Tags;
+    t.NumMV = n;
+    t.NumCV = c;
+    t.NumDV = d;
+    t.NumTags = n + c + d;
+    for (int i = 1; i <= n; ++i)
+      t.InputNames[i] = t.Tags[i].TagName = common::PadName("MV" + std::to_string(i));
+    for (int j = 1; j <= c; ++j)
+      t.OutputNames[j] = t.Tags[n + j].TagName = common::PadName("CV" + std::to_string(j));
+    for (int k = 1; k <= d; ++k)
+      t.InputNames[n + k] = t.Tags[n + c + k].TagName = common::PadName("DV" + std::to_string(k));
+  });
 }
 
 void LinkFixture::FillConfig() {
   DcsTagConfig& c = link.Config;
-  const common::TagTable& t = state.Displayed.Tags;
+  const common::TagTable& t = state.Displayed().Tags;
   c.DcsType = "PLANTNET";
   c.LinkServer1 = "SRV1";
   c.LinkServer2 = "SRV2";

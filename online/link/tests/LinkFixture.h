@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/EditDisplayed.h"
 #include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/OnlineState.h"

@@ -27,7 +27,7 @@ class LinkTagListTest : public LinkFixture {
     for (int i = 1; i <= 2; ++i) c.InputDcsTags[i][MvBaseColumn] = "FIC" + std::to_string(i);
     for (int j = 1; j <= 3; ++j) c.CvDcsTags[j][CvBaseColumn] = "TI" + std::to_string(j);
     for (int a = 1; a <= SuffixCount; ++a) c.AttributeSuffixes[a] = ".A" + std::to_string(a);
-    BuildLinkTagNames(state.Displayed.Tags, c);
+    BuildLinkTagNames(state.Displayed().Tags, c);
   }
 };
 
@@ -191,7 +191,7 @@ TEST_P(UnquotableTextTest, IsRefusedAndTheListAndRegistrationKept) {
   WriteLinkTagList(state, link);
   const std::string previousFile = temp.Get("online/LINK1/LINK1.TAG");
   GetParam().change(link.Config);
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
   ExpectBox(std::string(RegistrationFailedText) + "5\n\rThe text of " + GetParam().named +
                 " holds a double quote, a line end, a NUL or a Ctrl-Z",
             ui::Icon::Stop);
@@ -228,7 +228,7 @@ TEST_F(LinkTagListTest, TheLargestControllerFillsTheListAndTheRefusedTailIsRepor
   link.Config.MiscTagCount = MaxMiscTags;
   for (int m = 1; m <= MaxMiscTags; ++m)
     link.Config.MiscTagList[m] = "COL" + std::to_string(m) + ",TAG" + std::to_string(m) + ",W";
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
   ExpectBox(std::string(RegistrationFailedText) +
                 "9\n\rThe link library refused tag index 2621; 2621 of 3009 tags registered",
             ui::Icon::Stop);

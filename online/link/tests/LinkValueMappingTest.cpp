@@ -50,31 +50,37 @@ struct MapCase {
 };
 
 const Read MvQuality = [](const auto& s, const auto&) {
-  return s.Displayed.Process.Mv[1].MvQuality;
+  return s.Displayed().Process.Mv[1].MvQuality;
 };
-const Read MvStatus = [](const auto& s, const auto&) { return s.Displayed.Process.Mv[1].MvStatus; };
+const Read MvStatus = [](const auto& s, const auto&) {
+  return s.Displayed().Process.Mv[1].MvStatus;
+};
 const Read MvCritical = [](const auto& s, const auto&) {
-  return s.Displayed.Tuning.Mv[1].MvCritical;
+  return s.Displayed().Tuning.Mv[1].MvCritical;
 };
-const Read CvStatus = [](const auto& s, const auto&) { return s.Displayed.Process.Cv[2].CvStatus; };
+const Read CvStatus = [](const auto& s, const auto&) {
+  return s.Displayed().Process.Cv[2].CvStatus;
+};
 const Read CvQuality = [](const auto& s, const auto&) {
-  return s.Displayed.Process.Cv[2].CvQuality;
+  return s.Displayed().Process.Cv[2].CvQuality;
 };
 const Read CvCritical = [](const auto& s, const auto&) {
-  return s.Displayed.Tuning.Cv[2].CvCritical;
+  return s.Displayed().Tuning.Cv[2].CvCritical;
 };
-const Read DvStatus = [](const auto& s, const auto&) { return s.Displayed.Process.Dv[1].DvStatus; };
+const Read DvStatus = [](const auto& s, const auto&) {
+  return s.Displayed().Process.Dv[1].DvStatus;
+};
 const Read DvCritical = [](const auto& s, const auto&) {
-  return s.Displayed.Tuning.Dv[1].DvCritical;
+  return s.Displayed().Tuning.Dv[1].DvCritical;
 };
 const Read AntiWindup = [](const auto& s, const auto&) {
-  return std::to_string(s.Displayed.Process.Mv[2].MvAntiWindup);
+  return std::to_string(s.Displayed().Process.Mv[2].MvAntiWindup);
 };
 const Read Request = [](const auto& s, const auto& l) {
-  return s.Displayed.Process.Mv[1].MvMode + std::to_string(l.MvInitRequest[1]);
+  return s.Displayed().Process.Mv[1].MvMode + std::to_string(l.MvInitRequest[1]);
 };
 const Read ResetFlag = [](const auto& s, const auto&) {
-  return std::to_string(s.Displayed.Tuning.Cv[3].CvResetFlag);
+  return std::to_string(s.Displayed().Tuning.Cv[3].CvResetFlag);
 };
 
 Configure GoodCode(int code) {
@@ -89,8 +95,10 @@ class MappingTest : public RuntimeFixture, public ::testing::WithParamInterface<
   MappingTest() {
     link.Config.InitRequestCodes[4] = 7;
     link.MvInitRequest[1] = 5;
-    state.Displayed.Process.Mv[1].MvMode = "MAN ";
-    state.Displayed.Tuning.Cv[3].CvResetFlag = 1;
+    online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+      shown.Process.Mv[1].MvMode = "MAN ";
+      shown.Tuning.Cv[3].CvResetFlag = 1;
+    });
     state.LabUpdateSwitch = 1;
   }
 };
@@ -108,30 +116,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MapCase{
             "MvValidityHigh", Mv(2, 1), 12.5f,
-            [](const auto& s, const auto&) { return Real(s.Displayed.Tuning.Mv[2].MvValidHigh); },
+            [](const auto& s, const auto&) { return Real(s.Displayed().Tuning.Mv[2].MvValidHigh); },
             "12.5"},
         MapCase{"MvPresentSetpoint", Mv(1, 5), 40.25f,
                 [](const auto& s, const auto&) {
-                  return Real(s.Displayed.Process.Mv[1].MvSetpointInitial);
+                  return Real(s.Displayed().Process.Mv[1].MvSetpointInitial);
                 },
                 "40.25"},
         MapCase{
             "MvMoveCost", Mv(1, 11), -3,
-            [](const auto& s, const auto&) { return Real(s.Displayed.Tuning.Mv[1].MvMoveCost); },
+            [](const auto& s, const auto&) { return Real(s.Displayed().Tuning.Mv[1].MvMoveCost); },
             "-3"},
         MapCase{
             "UntaggedColumnKeepsItsValue", Mv(2, 1), 12.5f,
-            [](const auto& s, const auto&) { return Real(s.Displayed.Tuning.Mv[2].MvValidHigh); },
+            [](const auto& s, const auto&) { return Real(s.Displayed().Tuning.Mv[2].MvValidHigh); },
             "1000000", Untagged(Mv(2, 1))},
         MapCase{"CvPlantValue", Cv(2, 7), 88.5f,
                 [](const auto& s, const auto&) { return Real(s.CvDcsValue[2]); }, "88.5"},
         MapCase{
             "CvMaxErrorLow", Cv(3, 17), 4,
-            [](const auto& s, const auto&) { return Real(s.Displayed.Tuning.Cv[3].CvMaxDevLow); },
+            [](const auto& s, const auto&) { return Real(s.Displayed().Tuning.Cv[3].CvMaxDevLow); },
             "4"},
         MapCase{"DvPlantValue", Dv(3), 7.5f,
                 [](const auto& s, const auto&) {
-                  return Real(s.Displayed.Process.Dv[1].DvProcessValue);
+                  return Real(s.Displayed().Process.Dv[1].DvProcessValue);
                 },
                 "7.5"},
         MapCase{"QualityEqualToTheGoodCode", Cv(2, 8), 192, CvQuality, "GOOD"},
@@ -213,7 +221,7 @@ TEST_F(MappingRunTest, ResetPredictionsDeletesTheStateFileInEveryMappingWhileItI
 
 TEST_F(MappingRunTest, WithoutDvsTheResetFollowsTheCvBlocks) {
   SetVariables(2, 3, 0);
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
   link.LinkValues[ResetAll - 6] = 1;
   Link_Values(state, link);
   EXPECT_FALSE(StateFileExists());
@@ -223,8 +231,8 @@ TEST_F(MappingRunTest, ACodeBeyondSixteenBitsLeavesTheRestOfTheMappingGoing) {
   link.LinkValues[Mv(1, 7)] = 1e12f;
   link.LinkValues[Mv(2, 1)] = 3;
   Link_Values(state, link);
-  EXPECT_EQ(state.Displayed.Process.Mv[1].MvStatus, "OFF ");
-  EXPECT_EQ(state.Displayed.Tuning.Mv[2].MvValidHigh, 3.0f);
+  EXPECT_EQ(state.Displayed().Process.Mv[1].MvStatus, "OFF ");
+  EXPECT_EQ(state.Displayed().Tuning.Mv[2].MvValidHigh, 3.0f);
 }
 
 struct UnmappedCase {
@@ -244,7 +252,7 @@ TEST_P(UnmappedTest, NothingIsMapped) {
   link.LinkValues[Mv(1, 1)] = 3;
   link.LinkValues[ResetAll] = 1;
   Link_Values(state, link);
-  EXPECT_EQ(state.Displayed.Tuning.Mv[1].MvValidHigh, common::Unbounded);
+  EXPECT_EQ(state.Displayed().Tuning.Mv[1].MvValidHigh, common::Unbounded);
   EXPECT_TRUE(StateFileExists());
 }
 

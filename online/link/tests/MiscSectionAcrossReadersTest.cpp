@@ -54,14 +54,18 @@ class MiscSectionAcrossReaders : public LinkFixture,
  protected:
   MiscSectionAcrossReaders() {
     SetVariables(1, 1, 0);
-    common::TagTable& tags = state.Displayed.Tags;
-    tags.Tags[1].TagSpFlag = tags.Tags[1].TagSafetyFlag = 'X';
-    tags.Tags[2].TagQualityFlag = 'X';
+    online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+      common::TagTable& tags = shown.Tags;
+      tags.Tags[1].TagSpFlag = tags.Tags[1].TagSafetyFlag = 'X';
+      tags.Tags[2].TagQualityFlag = 'X';
+    });
     FillConfig();
     link.WriteInterfaceOnly = true;
     EXPECT_TRUE(WriteInterfaceFile(state, link));
     int result = 0;
-    online::WriteTagFile(state, state.Displayed, result);
+    online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+      online::WriteTagFile(state, shown, result);
+    });
     EXPECT_EQ(result, 0);
     state.Queue.HoldEntries(std::nullopt, {{.QueueName = "LINK1", .QueuePeriod = 60}});
   }

@@ -44,21 +44,23 @@ class OutputTest : public RuntimeFixture {
     link.RtpOpc = &rtp;
     state.RunSettings.ShowMode(1, "ON");
     state.ServiceFactor[1] = 95.5f;
-    online::SolverResults& r = state.Displayed.Results;
-    for (int i = 1; i <= 2; ++i) {
-      state.Displayed.Process.Mv[i].MvMode = "COMP";
-      state.Displayed.Process.Mv[i].MvSetpointInitial = 20.0f;
-      state.Displayed.Tuning.Mv[i].MvLimitLow = 0.0f;
-      state.Displayed.Tuning.Mv[i].MvLimitHigh = 100.0f;
-      r.MvSteadyState[i] = 10.0f + i;
-      r.MvLastMove[i] = 0.5f * i;
-      r.MvNewSetpoint[i] = 20.0f + i;
-    }
-    for (int j = 1; j <= 3; ++j) {
-      r.CvPredError[j] = 0.25f * j;
-      r.CvModelValue[j] = 30.0f + j;
-      r.CvSteadyState[j] = 40.0f + j;
-    }
+    online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+      online::SolverResults& r = shown.Results;
+      for (int i = 1; i <= 2; ++i) {
+        shown.Process.Mv[i].MvMode = "COMP";
+        shown.Process.Mv[i].MvSetpointInitial = 20.0f;
+        shown.Tuning.Mv[i].MvLimitLow = 0.0f;
+        shown.Tuning.Mv[i].MvLimitHigh = 100.0f;
+        r.MvSteadyState[i] = 10.0f + i;
+        r.MvLastMove[i] = 0.5f * i;
+        r.MvNewSetpoint[i] = 20.0f + i;
+      }
+      for (int j = 1; j <= 3; ++j) {
+        r.CvPredError[j] = 0.25f * j;
+        r.CvModelValue[j] = 30.0f + j;
+        r.CvSteadyState[j] = 40.0f + j;
+      }
+    });
     DcsTagConfig& c = link.Config;
     c.LoopHandshake = "NO  ";
     c.PredictionTimeTag.clear();
@@ -247,7 +249,8 @@ TEST_P(HandshakeTest, TheSetpointAndItsHandshakeGoOnlyToALiveMv) {
   link.Config.InitAckCodes = {0, 11, -99, 25, -99, -99, -99, -99, -99, -99, -99};
   link.Config.HandshakeCode = c.handshakeCode;
   state.RunSettings.ShowMode(1, c.mode);
-  state.Displayed.Process.Mv[1].MvMode = c.mvMode;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.Process.Mv[1].MvMode = c.mvMode; });
   link.MvInitRequest[1] = c.request;
   state.SolverStatus[1] = c.solverStatus;
   WriteOutputs(state, link, 0);
@@ -278,8 +281,10 @@ class OptionalSlotTest : public OutputTest {
     c.PredictionTimeTag = "PTIME";
     for (int k = 1; k <= 15; ++k) c.PredictionTimes[k] = 2 * k;
     c.PredictionTimes[1] = 5;
-    state.Displayed.Prediction.PredMvValue(1, 6) = 7.25f;
-    state.Displayed.Prediction.PredCvValue(3, 31) = -2.5f;  // CV 3, time 30
+    online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+      shown.Prediction.PredMvValue(1, 6) = 7.25f;
+      shown.Prediction.PredCvValue(3, 31) = -2.5f;  // CV 3, time 30
+    });
   }
 };
 
@@ -371,9 +376,11 @@ class UnsafeValueTest : public OutputTest, public ::testing::WithParamInterface<
 
 TEST_P(UnsafeValueTest, ANonFiniteValueOrASetpointOutsideTheLimitsIsNotWritten) {
   const UnsafeValueCase& c = GetParam();
-  state.Displayed.Process.Mv[1].MvSetpointInitial = c.present;
-  state.Displayed.Results.MvNewSetpoint[1] = c.setpoint;
-  state.Displayed.Results.MvSteadyState[1] = c.steadyState;
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Process.Mv[1].MvSetpointInitial = c.present;
+    shown.Results.MvNewSetpoint[1] = c.setpoint;
+    shown.Results.MvSteadyState[1] = c.steadyState;
+  });
   Use(Transport::File);
   WriteOutputs(state, link, 0);
   const auto lines = OutLines();
@@ -402,8 +409,10 @@ INSTANTIATE_TEST_SUITE_P(Values, UnsafeValueTest, ::testing::ValuesIn(UnsafeValu
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(OutputTest, EveryTransportLeavesANonFiniteSlotUnwritten) {
-  state.Displayed.Results.CvPredError[1] = NaN;
-  state.Displayed.Results.MvNewSetpoint[2] = 3.4e38f;
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Results.CvPredError[1] = NaN;
+    shown.Results.MvNewSetpoint[2] = 3.4e38f;
+  });
   Use(Transport::Library);
   WriteOutputs(state, link, 0);
   ASSERT_EQ(library.listWrites.size(), 1u);
@@ -446,7 +455,9 @@ TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   if (c.folderInPlace) {
     std::filesystem::create_directories(file);
   } else {
-    state.Displayed.Folder = state.StartUp().OnlineDir / "MISSING";
+    online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+      shown.Folder = state.StartUp().OnlineDir / "MISSING";
+    });
   }
   const auto start = env.clock.Now();
   WriteOutputs(state, link, 7);
@@ -455,7 +466,7 @@ TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   EXPECT_LT(waited, c.waited + 0.2);
   EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_NE(state.Diagnostics.OutFileWaitText().find(online::OutputTimeOutNote), std::string::npos);
-  const std::string written = state.Displayed.PathOf(".out").string();
+  const std::string written = state.Displayed().PathOf(".out").string();
   EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
       << online::BannerText(state);
   if (!c.folderInPlace) return;

@@ -53,7 +53,7 @@ class ReadPassTest : public RuntimeFixture {
     link.Config.LinkProgram = "PLANTLNK";
     state.Hooks.SetupHistoryDatabase = [this](online::OnlineState&, int) { ++historySetups; };
   }
-  float Marker() const { return state.Displayed.Tuning.Mv[1].MvValidHigh; }
+  float Marker() const { return state.Displayed().Tuning.Mv[1].MvValidHigh; }
   void ExpectQueueFlags(int entry, int start, int countdown, int predict) const {
     EXPECT_EQ(state.Queue.StartFlag(entry), start);
     EXPECT_EQ(state.Queue.Countdown(entry), countdown);
@@ -99,8 +99,8 @@ TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
   ASSERT_TRUE(state.LinkInput.FileTime(1));
   EXPECT_EQ(state.LinkInput.FileTime(1), online::VersionOf(InputPath("LINK1", ".in0")));
   EXPECT_EQ(Marker(), 77.0f);
-  EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
-  EXPECT_EQ(state.Displayed.FileTime, "07:59:00");
+  EXPECT_EQ(state.Displayed().FileDate, "2026/03/05");
+  EXPECT_EQ(state.Displayed().FileTime, "07:59:00");
 }
 
 TEST_F(ReadPassTest, NoFileGivesNoReadAndNoRequest) {
@@ -601,29 +601,29 @@ TEST_P(OpcBadValueTest, KeepsTheLastValueMapsNothingAndMarksTheQualityBad) {
   opc.items[SetpointIndex] = 41.0f;
   opc.items[ProcessValueIndex] = 7.0f;
   Read_DDEFile(state, link);
-  ASSERT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, 41.0f);
-  ASSERT_EQ(state.Displayed.Process.Mv[1].MvQuality, "GOOD");
-  ASSERT_EQ(state.Displayed.Process.Cv[1].CvQuality, "GOOD");
+  ASSERT_EQ(state.Displayed().Process.Mv[1].MvSetpointInitial, 41.0f);
+  ASSERT_EQ(state.Displayed().Process.Mv[1].MvQuality, "GOOD");
+  ASSERT_EQ(state.Displayed().Process.Cv[1].CvQuality, "GOOD");
   opc.items[SetpointIndex] = GetParam().value;
   opc.items[ProcessValueIndex] = GetParam().value;
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(link.LinkValues[SetpointIndex], 41.0f);
   EXPECT_TRUE(link.LinkValueBad[SetpointIndex]);
-  EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, 41.0f);
-  EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, "BAD ");
+  EXPECT_EQ(state.Displayed().Process.Mv[1].MvSetpointInitial, 41.0f);
+  EXPECT_EQ(state.Displayed().Process.Mv[1].MvQuality, "BAD ");
   EXPECT_EQ(state.CvDcsValue[1], 7.0f);
-  EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_EQ(state.Displayed().Process.Cv[1].CvQuality, "BAD ");
   EXPECT_TRUE(state.Diagnostics.AlarmMessage().ends_with(GetParam().banner))
       << state.Diagnostics.AlarmMessage();
   // Good again: the value flows and the quality it had comes back.
   opc.items[SetpointIndex] = 42.0f;
   opc.items[ProcessValueIndex] = 8.0f;
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, 42.0f);
-  EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, "GOOD");
+  EXPECT_EQ(state.Displayed().Process.Mv[1].MvSetpointInitial, 42.0f);
+  EXPECT_EQ(state.Displayed().Process.Mv[1].MvQuality, "GOOD");
   EXPECT_EQ(state.CvDcsValue[1], 8.0f);
-  EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(state.Displayed().Process.Cv[1].CvQuality, "GOOD");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -798,10 +798,10 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
     opc.connected = false;
   }
   void ExpectVariables(float value, const char* quality) const {
-    EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, value);
+    EXPECT_EQ(state.Displayed().Process.Mv[1].MvSetpointInitial, value);
     EXPECT_EQ(state.CvDcsValue[1], value);
-    EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, quality);
-    EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, quality);
+    EXPECT_EQ(state.Displayed().Process.Mv[1].MvQuality, quality);
+    EXPECT_EQ(state.Displayed().Process.Cv[1].CvQuality, quality);
   }
 };
 
@@ -837,10 +837,12 @@ TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
 TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
   StopDelivering();
   Read_DDEFile(state, link);
-  state.Displayed.Process.Cv[1].CvQuality = "GOOD";  // as the controller's files left it
+  online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+    shown.Process.Cv[1].CvQuality = "GOOD";  // as the controller's files left it
+  });
   env.clock.Hold(std::chrono::seconds(126));
   Read_DDEFile(state, link);
-  EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_EQ(state.Displayed().Process.Cv[1].CvQuality, "BAD ");
 }
 
 INSTANTIATE_TEST_SUITE_P(

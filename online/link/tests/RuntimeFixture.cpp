@@ -26,7 +26,7 @@ bool RecordingOpc::WriteAll(const std::vector<OpcValue>& values) {
 RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {
   SetVariables(2, 3, 1);
   FillConfig();
-  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  BuildLinkTagNames(state.Displayed().Tags, link.Config);
   state.LinkControl.TurnOn(1);
   state.LinkControl.ChoosePeriod(1, 20);
   state.Queue.HoldEntry(0, {.QueueName = "LINK1   "});
@@ -41,7 +41,7 @@ void RuntimeFixture::PutQueue(const std::vector<std::string>& entries) {
 }
 
 int RuntimeFixture::ReadCount() const {
-  const common::TagTable& t = state.Displayed.Tags;
+  const common::TagTable& t = state.Displayed().Tags;
   return 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + link.Config.MiscTagCount + 3 * t.NumCV + 1;
 }
 

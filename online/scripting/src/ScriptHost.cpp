@@ -15,8 +15,7 @@ std::optional<int> ScriptHost::FindMember(std::string_view name) const {
 }
 
 void ScriptHost::Invoke(int member, std::span<script::Value* const> args) {
-  ScriptTarget target = target_();
-  RunScriptCall(member, target, args);
+  reach_([&](ScriptTarget& target) { RunScriptCall(member, target, args); });
 }
 
 }  // namespace torve::scripting

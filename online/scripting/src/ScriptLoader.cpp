@@ -13,7 +13,7 @@ constexpr int SwitchOn = -1;
 // is an error without a script position; a file refused by its layout names its line.
 std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind kind,
                                             script::Engine& engine) {
-  online::ControllerContext& context = runtime.state.Displayed;
+  const online::ControllerContext& context = runtime.state.Displayed();
   online::ScriptSlot& slot = runtime.Slot(kind);
   const auto path = ScriptFilePath(context, kind);
   const auto found = path ? fs::FindFile(*path) : std::nullopt;
@@ -38,11 +38,14 @@ std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind k
   const std::string& text = slot.Text();
   if (text.empty()) return std::nullopt;
   const bool pre = kind == ScriptKind::Pre;
-  if (pre) context.MvAsDvChanged = context.ModelChanged = 0;
-  const ScriptRuntime::RunScope scope(runtime, context);
-  if (auto error = engine.AddCode(text)) return error;
-  if (pre) ApplyScriptChanges(runtime, context);
-  return std::nullopt;
+  std::optional<script::ScriptError> error;
+  runtime.state.Display.RunScript([&](online::ControllerContext& displayed) {
+    if (pre) displayed.MvAsDvChanged = displayed.ModelChanged = 0;
+    const ScriptRuntime::RunScope scope(runtime, displayed);
+    error = engine.AddCode(text);
+    if (!error && pre) ApplyScriptChanges(runtime, displayed);
+  });
+  return error;
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ script::Engine& LoadScript(ScriptRuntime& runtime, ScriptKind kind) {
   std::unique_ptr<script::Engine>& engine = runtime.EngineOf(kind);
   loadError = false;
   engine = runtime.NewEngine();
-  runtime.scripts.LoadedFor = runtime.state.Displayed.Name;
+  runtime.scripts.LoadedFor = runtime.state.Displayed().Name;
   if (const auto error = LoadInto(runtime, kind, *engine)) {
     runtime.NoteError(kind, true, *error);
     loadError = true;

@@ -7,8 +7,14 @@
 namespace torve::scripting {
 
 ScriptRuntime::ScriptRuntime(online::OnlineState& s, script::Limits limits, ui::Clock* engineClock)
-    : state(s), limits_(limits), engineClock_(engineClock), host_([this] {
-        return ScriptTarget{state, Context(), scripts.Memory, MiscTagCount ? MiscTagCount() : 0};
+    : state(s),
+      limits_(limits),
+      engineClock_(engineClock),
+      host_([this](const std::function<void(ScriptTarget&)>& call) {
+        OnContext([&](online::ControllerContext& context) {
+          ScriptTarget target{state, context, scripts.Memory, MiscTagCount ? MiscTagCount() : 0};
+          call(target);
+        });
       }) {}
 
 std::unique_ptr<script::Engine> ScriptRuntime::NewEngine() {
@@ -21,8 +27,12 @@ std::unique_ptr<script::Engine> ScriptRuntime::NewEngine() {
   return engine;
 }
 
-online::ControllerContext& ScriptRuntime::Context() {
-  return running_ != nullptr ? *running_ : state.Displayed;
+void ScriptRuntime::OnContext(const std::function<void(online::ControllerContext&)>& act) {
+  if (running_ != nullptr) {
+    act(*running_);
+  } else {
+    state.Display.RunScript(act);
+  }
 }
 
 online::ScriptSlot& ScriptRuntime::Slot(ScriptKind kind) {

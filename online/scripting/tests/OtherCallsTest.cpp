@@ -14,7 +14,7 @@ struct CallCase {
   const char* what;
   const char* script;
   const char* kept;  // the kept values described, joined by "; "
-  std::function<std::string(ControllerContext&, online::OnlineState&, ScriptMemory&)> after;
+  std::function<std::string(const ControllerContext&, online::OnlineState&, ScriptMemory&)> after;
   const char* expectedAfter;
 };
 
@@ -32,13 +32,15 @@ std::string PairText(const ControllerContext& c, int input) {
 class OtherCalls : public testing::ScriptFixture, public ::testing::WithParamInterface<CallCase> {
  protected:
   OtherCalls() {
-    auto& pair = c().Model.ModelParams[2][1];
-    pair[1] = 1.5f;
-    pair[2] = 10.0f;
-    pair[3] = 2.0f;
-    c().Model.ModelSource[2][1] = 'Z';
-    c().Model.ModelParams[2][3][1] = -4.0f;  // DV 1 is model input NumMV + 1 = 3
-    c().MvAsDvMatrix[3][2] = 1;
+    Arrange([](online::ControllerContext& shown) {
+      auto& pair = shown.Model.ModelParams[2][1];
+      pair[1] = 1.5f;
+      pair[2] = 10.0f;
+      pair[3] = 2.0f;
+      shown.Model.ModelSource[2][1] = 'Z';
+      shown.Model.ModelParams[2][3][1] = -4.0f;  // DV 1 is model input NumMV + 1 = 3
+      shown.MvAsDvMatrix[3][2] = 1;
+    });
     state.MiscTagValues[2] = 8.5f;
   }
 };
@@ -55,10 +57,10 @@ TEST_P(OtherCalls, KeepAndLeave) {
   }
 }
 
-const auto Pair1 = [](ControllerContext& c, online::OnlineState&, ScriptMemory&) {
+const auto Pair1 = [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) {
   return PairText(c, 1);
 };
-const auto Marks = [](ControllerContext&, online::OnlineState& s, ScriptMemory&) {
+const auto Marks = [](const ControllerContext&, online::OnlineState& s, ScriptMemory&) {
   return std::to_string(s.Scripts.Pre().Started()) + " " +
          std::to_string(s.Scripts.Pre().Finished()) + " " +
          std::to_string(s.Scripts.Pre().Error()) + " / " +
@@ -66,7 +68,7 @@ const auto Marks = [](ControllerContext&, online::OnlineState& s, ScriptMemory&)
          std::to_string(s.Scripts.Post().Finished()) + " " +
          std::to_string(s.Scripts.Post().Error());
 };
-const auto Memory = [](ControllerContext&, online::OnlineState&, ScriptMemory& m) {
+const auto Memory = [](const ControllerContext&, online::OnlineState&, ScriptMemory& m) {
   return std::string(m.ScriptFlags[7] ? "T" : "F") + " " + std::to_string(m.ScriptCounters[7]) +
          " " + F(m.ScriptBuffers[7]);
 };
@@ -112,7 +114,7 @@ const CallCase Cases[] = {
     {"set_model_filenum_null", "Call SET_MODELCVMV(2, 1, 1, 0, 0, Null, ierr)\nKeep ierr",
      "Integer 4", Pair1, "1.5 10.0 2.0 [Z] 0"},
     {"set_model_dv", "Call SET_MODELCVDV(2, 1, 2, 3, 4, 1, ierr)\nKeep ierr", "Integer 0",
-     [](ControllerContext& c, online::OnlineState&, ScriptMemory&) { return PairText(c, 3); },
+     [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) { return PairText(c, 3); },
      "2.0 3.0 4.0 [1] -1"},
     {"set_model_dv_index_2", "Call SET_MODELCVDV(2, 2, 2, 3, 4, 1, ierr)\nKeep ierr", "Integer 2",
      nullptr, ""},
@@ -120,24 +122,24 @@ const CallCase Cases[] = {
      "Call GET_CVMVDV(3, 2, m, ierr)\nCall GET_CVMVDV(3, 1, n, ierr)\nKeep m, n, ierr",
      "Integer 1; Integer 0; Integer 0", nullptr, ""},
     {"set_cvmvdv_2_refused", "Call SET_CVMVDV(1, 1, 2, ierr)\nKeep ierr", "Integer 3",
-     [](ControllerContext& c, online::OnlineState&, ScriptMemory&) {
+     [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) {
        return std::to_string(c.MvAsDvMatrix[1][1]) + " " + std::to_string(c.MvAsDvChanged);
      },
      "0 0"},
     {"set_cvmvdv_0_5_is_0", "Call SET_CVMVDV(3, 2, 0.5, ierr)\nKeep ierr", "Integer 0",
-     [](ControllerContext& c, online::OnlineState&, ScriptMemory&) {
+     [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) {
        return std::to_string(c.MvAsDvMatrix[3][2]) + " " + std::to_string(c.MvAsDvChanged);
      },
      "0 -1"},
     {"set_cvmvdv_0_7_is_1", "Call SET_CVMVDV(1, 2, 0.7, ierr)\nKeep ierr", "Integer 0",
-     [](ControllerContext& c, online::OnlineState&, ScriptMemory&) {
+     [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) {
        return std::to_string(c.MvAsDvMatrix[1][2]);
      },
      "1"},
     {"set_cvmvdv_bad_mv", "Call SET_CVMVDV(1, 3, 1, ierr)\nKeep ierr", "Integer 2", nullptr, ""},
     {"set_cvreset", "Call SET_CVRESET(3, ierr)\nCall SET_CVRESET(4, e2)\nKeep ierr, e2",
      "Integer 0; Integer 1",
-     [](ControllerContext& c, online::OnlineState&, ScriptMemory&) {
+     [](const ControllerContext& c, online::OnlineState&, ScriptMemory&) {
        return std::to_string(c.Tuning.Cv[3].CvResetFlag);
      },
      "1"},
@@ -177,7 +179,7 @@ const CallCase Cases[] = {
      "Call GET_MISCTAG(2, v, ierr)\nCall SET_MISCTAG(1, 3.25, e)\nCall GET_MISCTAG(3, w, e3)\nKeep "
      "v, ierr, e, e3",
      "Single 8.5; Integer 0; Integer 0; Integer 1",
-     [](ControllerContext&, online::OnlineState& s, ScriptMemory&) {
+     [](const ControllerContext&, online::OnlineState& s, ScriptMemory&) {
        return F(s.MiscTagValues[1]);
      },
      "3.25"},

@@ -33,7 +33,7 @@ TEST(ScriptCalls, NinetySixDistinctCallsInTheDeclaredGroupOrder) {
 }
 
 TEST(ScriptCalls, TheHostFindsEveryCallByNameWithoutRegardToCase) {
-  ScriptHost host([]() -> ScriptTarget { throw std::logic_error("not called"); });
+  ScriptHost host([](const auto&) { throw std::logic_error("not called"); });
   const auto& calls = ScriptCalls();
   for (std::size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(host.FindMember(calls[i].name), static_cast<int>(i)) << calls[i].name;

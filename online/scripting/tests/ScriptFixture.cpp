@@ -22,7 +22,7 @@ std::string Describe(const script::Value& v) {
 
 ScriptFixture::ScriptFixture() {
   SetTags(2, 3, 1);
-  state.Displayed = context;
+  state.Display.Load(context);
   runtime.MiscTagCount = [this] { return miscTags; };
   runtime.ShowStatus = [this](const std::string& text) { statuses.push_back(text); };
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControllerFixture.h"
@@ -40,7 +41,12 @@ class ScriptFixture : public online::testing::ControllerFixture {
  protected:
   ScriptFixture();
 
-  online::ControllerContext& c() { return state.Displayed; }
+  const online::ControllerContext& c() const { return state.Displayed(); }
+  // Sets the displayed controller's tables up as the test needs them.
+  template <class Edit>
+  void Arrange(Edit&& edit) {
+    online::testing::EditDisplayed(state, std::forward<Edit>(edit));
+  }
   // Runs `text` as the top-level code of a new engine of the runtime with "probe" added; the
   // values passed to Keep are in probe.kept. Returns the error, if any.
   std::optional<script::ScriptError> Run(const std::string& text);

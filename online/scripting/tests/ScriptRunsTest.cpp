@@ -31,12 +31,14 @@ using online::testing::RecordingLink;
 class ScriptRuns : public testing::ScriptFixture {
  protected:
   ScriptRuns() {
-    c().Entry = 1;
+    Arrange([](online::ControllerContext& shown) {
+      shown.Entry = 1;
+      shown.Process.Mv[1].MvSetpointInitial = 40;
+      shown.Process.Mv[2].MvSetpointInitial = 41;
+      shown.Process.Cv[1].CvProcessValue = 70;
+    });
     state.Hooks.Link = &link;
     state.LinkControl.TurnOn(1);
-    c().Process.Mv[1].MvSetpointInitial = 40;
-    c().Process.Mv[2].MvSetpointInitial = 41;
-    c().Process.Cv[1].CvProcessValue = 70;
     InstallPostProcessRun(runtime);
     PutFile(".tv8", GoodLog);
     PutFile(".tv9", Solution);
@@ -47,9 +49,14 @@ class ScriptRuns : public testing::ScriptFixture {
     LoadScript(runtime, kind);
     ASSERT_FALSE(runtime.LoadError(kind)) << state.Scripts.ErrorText();
   }
+  // The pre-process step of a display pass on the displayed controller.
+  void PreStep() {
+    state.Display.RunScript(
+        [this](online::ControllerContext& shown) { PreProcessStep(runtime, shown); });
+  }
   int Read() {
     int result = -7;
-    online::ReadResults(state, c(), result);
+    state.Display.ReadResults(state, result);
     return result;
   }
   // A new simulation output file, so that the next reading takes it.
@@ -67,7 +74,7 @@ TEST_F(ScriptRuns, ThePreStepRunsTheScriptAfterItsWaitAndShowsItsStatus) {
        "Function GET_COUNT()\r\nCall GET_SCRIPTKOUNTER(1, k, e)\r\n"
        "GET_COUNT = k\r\nEnd Function");
   const auto before = env.clock.Now();
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[1], 2);  // once at load, once in the step
   EXPECT_GE(env.clock.Now() - before, std::chrono::milliseconds(200));
   EXPECT_LT(env.clock.Now() - before, std::chrono::milliseconds(300));
@@ -79,7 +86,7 @@ TEST_F(ScriptRuns, NothingRunsWithoutTextOrSwitchAndTheMarksKeepTheirValues) {
   runtime.scripts.Memory.ScriptCounters[1] = 0;
   state.Scripts.Pre().MarkStarted();
   state.Scripts.Pre().SetEnabled(0);
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[1], 0);
   EXPECT_EQ(state.Scripts.Pre().Started(), -1);
   EXPECT_TRUE(statuses.empty());
@@ -90,7 +97,7 @@ TEST_F(ScriptRuns, AnMvAsDvChangeRewritesTheTagFileAtLoadAndAfterEachRun) {
   const auto tagFile = temp / "online/PU01/PU01.tv1";
   ASSERT_TRUE(std::filesystem::exists(tagFile));
   std::filesystem::remove(tagFile);
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_TRUE(std::filesystem::exists(tagFile));
   EXPECT_EQ(c().MvAsDvChanged, 0);
 }
@@ -114,7 +121,7 @@ TEST_P(AbortCodes, FollowTheMarksOfTheLastRuns) {
                                "\r\nIf loaded Then Call SET_SCRIPTFLAG(9, 1, e)\r\n"
                                "If loaded Then Call SET_MVNEWSP(1, 99, e)\r\nloaded = True");
   }
-  PreProcessStep(runtime, c());
+  PreStep();
   Read();
   EXPECT_EQ(link.statuses, p.sent);
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), *p.alarm ? Alarm(p.alarm) : "");
@@ -184,7 +191,7 @@ TEST_F(ScriptRuns, AnEndlessPreScriptWithMarksGives30AndTheCyclesGoOn) {
        "If n > 0 Then\r\nCall SET_PRESCRIPTSTART()\r\nDo\r\nLoop\r\nEnd If\r\n"
        "n = 1");
   Load(ScriptKind::Post, "If loaded Then Call SET_SCRIPTFLAG(5, 1, e)\r\nloaded = True");
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_EQ(statuses, (std::vector<std::string>{"PreScript", "PreScript - Err"}));
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{30});
@@ -198,7 +205,7 @@ TEST_F(ScriptRuns, AnEndlessPreScriptWithMarksGives30AndTheCyclesGoOn) {
   // A passing run lets the fresh results through, and the post-process script runs on them.
   state.Scripts.Pre().SetEnabled(-1);
   runtime.Slot(ScriptKind::Pre).SetText("Call SET_PRESCRIPTSTART()\r\nCall SET_PRESCRIPTFINISH()");
-  PreProcessStep(runtime, c());
+  PreStep();
   Read();
   EXPECT_EQ(link.statuses, (std::vector<int>{30, 30, 0}));
   EXPECT_TRUE(runtime.scripts.Memory.ScriptFlags[5]);
@@ -230,11 +237,11 @@ TEST_F(ScriptRuns, AReloadFromInsideAHostCallReplacesTheEngineWhileItRuns) {
     }
     return 2;
   };
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[5], 1);
   runtime.scripts.Memory.ScriptCounters[4] = 0;
-  PreProcessStep(runtime, c());
+  PreStep();
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
 }
 

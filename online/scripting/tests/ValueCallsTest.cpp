@@ -118,24 +118,27 @@ TEST_P(ValueCalls, GetReadsItsTableAtTheIndexAndRefusesIndicesOutsideTheBound) {
   const int bound = BoundOf(row.bound);
   const int ix = bound;  // the last element, so that a call reading element 1 is caught
   std::string expected;
-  switch (row.field) {
-    case Field::Number:
-      if (bound > 1) row.number(c(), 1) = -1.0f;
-      row.number(c(), ix) = 7.25f;
-      expected = "Single 7.25";
-      break;
-    case Field::Word:
-      row.word(c(), ix) = WordForOne(row.get);
-      expected = "Integer 1";
-      break;
-    case Field::Code:
-      row.code(c(), ix) = -1;
-      expected = "Integer -1";
-      break;
-  }
-  if (bound > 1 && row.field != Field::Number) {
-    (row.field == Field::Word ? (void)(row.word(c(), 1) = "NO  ") : (void)(row.code(c(), 1) = 0));
-  }
+  Arrange([&](online::ControllerContext& shown) {
+    switch (row.field) {
+      case Field::Number:
+        if (bound > 1) row.number(shown, 1) = -1.0f;
+        row.number(shown, ix) = 7.25f;
+        expected = "Single 7.25";
+        break;
+      case Field::Word:
+        row.word(shown, ix) = WordForOne(row.get);
+        expected = "Integer 1";
+        break;
+      case Field::Code:
+        row.code(shown, ix) = -1;
+        expected = "Integer -1";
+        break;
+    }
+    if (bound > 1 && row.field != Field::Number) {
+      (row.field == Field::Word ? (void)(row.word(shown, 1) = "NO  ")
+                                : (void)(row.code(shown, 1) = 0));
+    }
+  });
   EXPECT_EQ(Call(row.get, std::to_string(ix), "\"keep\""),
             std::make_pair(std::string("Integer 0"), expected));
   EXPECT_EQ(Call(row.get, "0", "\"keep\""),
@@ -151,21 +154,23 @@ TEST_P(SetValueCalls, StoreAtTheIndexAndRefuseIndicesOutsideTheBound) {
   const int bound = BoundOf(row.bound);
   std::string value = "3.5";
   if (row.field == Field::Word) {
-    row.word(c(), bound) = WordForOne(row.set);
+    Arrange(
+        [&](online::ControllerContext& shown) { row.word(shown, bound) = WordForOne(row.set); });
     value = "0";
   } else if (row.field == Field::Code) {
     value = "-1";
   }
   EXPECT_EQ(Call(row.set, std::to_string(bound), value).first, "Integer 0");
+  online::ControllerContext held = c();
   switch (row.field) {
     case Field::Number:
-      EXPECT_EQ(row.number(c(), bound), 3.5f);
+      EXPECT_EQ(row.number(held, bound), 3.5f);
       break;
     case Field::Word:
-      EXPECT_EQ(row.word(c(), bound), WordForZero(row.set));
+      EXPECT_EQ(row.word(held, bound), WordForZero(row.set));
       break;
     case Field::Code:
-      EXPECT_EQ(row.code(c(), bound), -1);
+      EXPECT_EQ(row.code(held, bound), -1);
       break;
   }
   EXPECT_EQ(Call(row.set, std::to_string(bound + 1), value).first, "Integer 1");
@@ -191,7 +196,7 @@ struct EdgeCase {
   const char* script;  // ends by handing ierr and Val1 to Keep
   const char* ierr;
   const char* val;
-  std::function<std::string(ControllerContext&)> table;
+  std::function<std::string(const ControllerContext&)> table;
   const char* tableAfter;
 };
 
@@ -204,12 +209,14 @@ class ConventionEdges : public testing::ScriptFixture,
 
 TEST_P(ConventionEdges, GiveTheirCodeValueAndTable) {
   const EdgeCase& p = GetParam();
-  c().Process.Mv[2].MvSetpointInitial = 22.0f;
-  c().Process.Cv[2].CvProcessValue = 33.0f;
-  c().Process.Mv[1].MvMode = "MAN ";
-  c().Process.Mv[2].MvMode = "DCS ";
-  c().Process.Cv[3].CvStatus = "CALC";
-  c().Tuning.Mv[1].MvMoveSize = 1.0f;
+  Arrange([](online::ControllerContext& shown) {
+    shown.Process.Mv[2].MvSetpointInitial = 22.0f;
+    shown.Process.Cv[2].CvProcessValue = 33.0f;
+    shown.Process.Mv[1].MvMode = "MAN ";
+    shown.Process.Mv[2].MvMode = "DCS ";
+    shown.Process.Cv[3].CvStatus = "CALC";
+    shown.Tuning.Mv[1].MvMoveSize = 1.0f;
+  });
   const auto error = Run(std::string(p.script) + "\nKeep ierr, Val1");
   ASSERT_FALSE(error) << error->description;
   EXPECT_EQ(testing::Describe(probe.kept.at(0)), p.ierr);
@@ -235,46 +242,49 @@ const EdgeCase Edges[] = {
     {"mode_dcs", "Call GET_MVMODE(2, Val1, ierr)", "Integer 0", "Integer 0", nullptr, ""},
     {"cv_calc", "Call GET_CVSTATUS(3, Val1, ierr)", "Integer 0", "Integer 2", nullptr, ""},
     {"mv_critical_5_is_no", "Val1 = 5\nCall SET_MVCRITICAL(1, Val1, ierr)", "Integer 0",
-     "Integer 5", [](ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
+     "Integer 5", [](const ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
     {"mv_critical_null_is_no", "Val1 = Null\nCall SET_MVCRITICAL(1, Val1, ierr)", "Integer 0",
-     "Null", [](ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
+     "Null", [](const ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
     {"dv_critical_word_refused", "Val1 = \"yes\"\nCall SET_DVCRITICAL(1, Val1, ierr)", "Integer 2",
-     "String yes", [](ControllerContext& c) { return c.Tuning.Dv[1].DvCritical; }, "NO  "},
+     "String yes", [](const ControllerContext& c) { return c.Tuning.Dv[1].DvCritical; }, "NO  "},
     {"cv_critical_5_refused", "Val1 = 5\nCall SET_CVCRITICAL(1, Val1, ierr)", "Integer 2",
-     "Integer 5", [](ControllerContext& c) { return c.Tuning.Cv[1].CvCritical; }, "NO  "},
+     "Integer 5", [](const ControllerContext& c) { return c.Tuning.Cv[1].CvCritical; }, "NO  "},
     {"cv_critical_text_1", "Val1 = \"1\"\nCall SET_CVCRITICAL(1, Val1, ierr)", "Integer 0",
-     "String 1", [](ControllerContext& c) { return c.Tuning.Cv[1].CvCritical; }, "YES "},
+     "String 1", [](const ControllerContext& c) { return c.Tuning.Cv[1].CvCritical; }, "YES "},
     {"mv_status_true_refused", "Val1 = True\nCall SET_MVSTATUS(1, Val1, ierr)", "Integer 2",
-     "Boolean True", [](ControllerContext& c) { return c.Process.Mv[1].MvStatus; }, "ON  "},
+     "Boolean True", [](const ControllerContext& c) { return c.Process.Mv[1].MvStatus; }, "ON  "},
     {"cv_status_2_calc", "Val1 = 2\nCall SET_CVSTATUS(1, Val1, ierr)", "Integer 0", "Integer 2",
-     [](ControllerContext& c) { return c.Process.Cv[1].CvStatus; }, "CALC"},
+     [](const ControllerContext& c) { return c.Process.Cv[1].CvStatus; }, "CALC"},
     {"mv_size_negative_refused", "Val1 = -1\nCall SET_MVSIZE(1, Val1, ierr)", "Integer 2",
-     "Integer -1", [](ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); }, "1.0"},
+     "Integer -1", [](const ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); },
+     "1.0"},
     {"mv_size_null_refused", "Val1 = Null\nCall SET_MVSIZE(1, Val1, ierr)", "Integer 2", "Null",
-     [](ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); }, "1.0"},
+     [](const ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); }, "1.0"},
     {"mv_size_empty_stores_0", "Call SET_MVSIZE(1, Val1, ierr)", "Integer 0", "Empty",
-     [](ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); }, "0.0"},
+     [](const ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveSize); }, "0.0"},
     {"mv_cost_negative_stored", "Val1 = -1\nCall SET_MVCOST(1, Val1, ierr)", "Integer 0",
-     "Integer -1", [](ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveCost); }, "-1.0"},
+     "Integer -1", [](const ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveCost); },
+     "-1.0"},
     {"cv_hlim_negative_stored", "Val1 = -2.5\nCall SET_CVHLIM(2, Val1, ierr)", "Integer 0",
-     "Double -2.5", [](ControllerContext& c) { return Num(c.Tuning.Cv[2].CvTargetHigh); }, "-2.5"},
+     "Double -2.5", [](const ControllerContext& c) { return Num(c.Tuning.Cv[2].CvTargetHigh); },
+     "-2.5"},
     {"text_value_stored_as_number", "Val1 = \" 4.5 \"\nCall SET_MVSP(1, Val1, ierr)", "Integer 0",
-     "String  4.5 ", [](ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); },
-     "4.5"},
+     "String  4.5 ",
+     [](const ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); }, "4.5"},
     {"word_value_refused", "Val1 = \"abc\"\nCall SET_MVSP(1, Val1, ierr)", "Integer 2",
-     "String abc", [](ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); },
-     "0.0"},
+     "String abc",
+     [](const ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); }, "0.0"},
     {"date_text_value_refused", "Val1 = \"2026/03/05\"\nCall SET_CVPV(1, Val1, ierr)", "Integer 2",
-     "String 2026/03/05", [](ControllerContext& c) { return Num(c.Process.Cv[1].CvProcessValue); },
-     "0.0"},
+     "String 2026/03/05",
+     [](const ControllerContext& c) { return Num(c.Process.Cv[1].CvProcessValue); }, "0.0"},
     {"atw_0_4_is_0", "Val1 = 0.4\nCall SET_MVATW(1, Val1, ierr)", "Integer 0", "Double 0.4",
-     [](ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
+     [](const ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
     {"atw_minus_1", "Val1 = -1\nCall SET_MVATW(1, Val1, ierr)", "Integer 0", "Integer -1",
-     [](ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "-1"},
+     [](const ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "-1"},
     {"atw_2_refused", "Val1 = 2\nCall SET_MVATW(1, Val1, ierr)", "Integer 2", "Integer 2",
-     [](ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
+     [](const ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
     {"trajpen_15", "Val1 = 4\nCall SET_CVTRAJPEN(15, Val1, ierr)", "Integer 0", "Integer 4",
-     [](ControllerContext& c) { return Num(c.Tuning.TrajectoryPenalty[15]); }, "4.0"},
+     [](const ControllerContext& c) { return Num(c.Tuning.TrajectoryPenalty[15]); }, "4.0"},
     {"trajpen_16_refused", "Call GET_CVTRAJPEN(16, Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
 };
 
@@ -291,7 +301,7 @@ class FailingCalls : public testing::ScriptFixture,
                      public ::testing::WithParamInterface<FailingCase> {};
 
 TEST_P(FailingCalls, RaiseARunTimeErrorAndKeepTheTable) {
-  c().Process.Mv[1].MvSetpointInitial = 5.0f;
+  Arrange([](online::ControllerContext& shown) { shown.Process.Mv[1].MvSetpointInitial = 5.0f; });
   const auto error = Run(GetParam().script);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->number, GetParam().number);
@@ -310,7 +320,8 @@ using NoDvs = testing::ScriptFixture;
 
 TEST_F(NoDvs, EveryDvCallRefusesEveryIndex) {
   SetTags(2, 3, 0);
-  state.Displayed.Tags = context.Tags;
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { shown.Tags = context.Tags; });
   for (const char* name :
        {"GET_DVPV", "SET_DVPV", "GET_DVCRITICAL", "SET_DVCRITICAL", "GET_DVSTATUS", "SET_DVSTATUS",
         "GET_DVVALIDHI", "SET_DVVALIDHI", "GET_DVVALIDLO", "SET_DVVALIDLO"}) {

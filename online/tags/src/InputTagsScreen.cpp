@@ -247,7 +247,7 @@ void InputTagsScreen::Form_Load() {
 }
 
 void InputTagsScreen::SetupTagGrids() {
-  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  const common::TagTable& tags = setup_.State().Displayed().Tags;
   SetupVariableGrid(cvGrid, CvHeadings, tags.NumCV);
   SetupVariableGrid(mvGrid, MvHeadings, tags.NumMV);
   SetupVariableGrid(dvGrid, DvHeadings, tags.NumDV);
@@ -272,7 +272,7 @@ void InputTagsScreen::SetupTagGrids() {
 void InputTagsScreen::LoadTagGrids() {
   forms::HourglassPointer hourglass;
   processlink::DcsTagConfig& c = setup_.link.Config;
-  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  const common::TagTable& tags = setup_.State().Displayed().Tags;
   AlternatingWatchdog = c.WatchdogOption != WatchdogOne;
   for (int n = 1; n <= tags.NumCV; ++n) {
     cvGrid.SetTextMatrix(n + 1, 0, tags.OutputNames[n]);
@@ -335,7 +335,7 @@ void InputTagsScreen::SaveInputTags() {
   SaveHost host = setup_.Host();
   if (!StopLinkBeforeSave(host)) return;
   processlink::DcsTagConfig& c = setup_.link.Config;
-  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  const common::TagTable& tags = setup_.State().Displayed().Tags;
   for (int n = 1; n <= tags.NumCV; ++n) {
     for (int col = 1; col <= processlink::CvColumns; ++col)
       c.CvDcsTags[n][col] = cvGrid.TextMatrix(n + 1, col);

@@ -71,7 +71,7 @@ void MiscHistoryTagsScreen::Form_Load() {
 std::vector<std::string> MiscHistoryTagsScreen::TakenColumns(int replaced) const {
   // The misc columns share their table with the controller's own: Date_Time, the service factor,
   // six columns per MV and one per DV.
-  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  const common::TagTable& tags = setup_.State().Displayed().Tags;
   online::HistoryLayout layout;
   for (int i = 1; i <= std::clamp(tags.NumMV, 0, common::MaxMV); ++i) {
     layout.mvs.push_back(common::TrimRight(tags.InputNames[i]));

@@ -109,7 +109,7 @@ TagAttributesScreen::TagAttributesScreen(TagSetup& setup, forms::Form& inputTags
   points.check = [this](int row, int col, std::string& text) {
     if (col != 0) return CheckedSuffix(predictionsGrid, row, col, text);
     forms::HourglassPointer hourglass;
-    const int horizon = setup_.State().Displayed.ModelHorizon;
+    const int horizon = setup_.State().Displayed().ModelHorizon;
     if (IsRefusedPredictionTime(text, horizon)) {
       ui::MsgBox(forms::Env().Dialogs(), PredictionTimeText + textio::FormatNumber(horizon, "###0"),
                  ui::Buttons::OK, ui::Icon::None, online::OnlineTitle);
@@ -365,7 +365,7 @@ bool TagAttributesScreen::CheckedCells() {
       }
     }
   }
-  const int horizon = setup_.State().Displayed.ModelHorizon;
+  const int horizon = setup_.State().Displayed().ModelHorizon;
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
     if (!PredictionTimeOf(predictionsGrid.TextMatrix(i, 0), horizon)) {
       return refuse(predictionsGrid, i, 0,
@@ -387,7 +387,7 @@ bool TagAttributesScreen::SaveAttributes() {
   SaveHost host = setup_.Host();
   if (!StopLinkBeforeSave(host)) return false;
   processlink::DcsTagConfig& c = setup_.link.Config;
-  const int horizon = setup_.State().Displayed.ModelHorizon;
+  const int horizon = setup_.State().Displayed().ModelHorizon;
   for (int r = 1; r <= processlink::AttributeCount; ++r)
     c.AttributeSuffixes[r] = attributesGrid.TextMatrix(r, 1);
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {

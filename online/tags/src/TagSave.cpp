@@ -50,7 +50,7 @@ bool WriteTagConfig(SaveHost& host, forms::Form& screen, const std::string& capt
                online::OnlineTitle);
     return false;
   }
-  const std::filesystem::path file = host.state.Displayed.PathOf(".tvf");
+  const std::filesystem::path file = host.state.Displayed().PathOf(".tvf");
   screens::ShowSavedInCaption(screen, caption, {fs::FindFile(file).value_or(file)});
   return true;
 }

@@ -33,7 +33,8 @@ class FreshSetup : public testing::TagSetupFixture,
     if (kind == Interface::Empty) std::ofstream{file};
     // The tuning's trajectory points, within the horizon of 60 steps.
     for (int p = 1; p <= processlink::PredictionPoints; ++p) {
-      S().Displayed.Tuning.TrajectoryTime[p] = 4 * p;
+      online::testing::EditDisplayed(
+          S(), [&](online::ControllerContext& shown) { shown.Tuning.TrajectoryTime[p] = 4 * p; });
     }
   }
 };
@@ -43,7 +44,7 @@ TEST_P(FreshSetup, OpensWithoutAMessageAndTheAttributesSaveTheTrajectoryTimes) {
   InputTagsScreen& inputTags = OpenInputTags();
   ChooseMenu(inputTags.mnuAttributes);
   TagAttributesScreen& attributes = inputTags.Attributes();
-  const auto& trajectory = S().Displayed.Tuning.TrajectoryTime;
+  const auto& trajectory = S().Displayed().Tuning.TrajectoryTime;
   EXPECT_EQ(attributes.predictionsGrid.TextMatrix(15, 0),
             textio::FormatNumber(trajectory[15], "##0"));
   ChooseMenu(attributes.mnuSave);

@@ -22,7 +22,7 @@ void TagSetupFixture::StartWith(const std::string& name,
   current = name;
   Start(name, {"\"" + name + "\",0,0,1,60"});
   ASSERT_EQ(S().Queue.Index(), 1);
-  ASSERT_EQ(S().Displayed.ModelHorizon, 60);
+  ASSERT_EQ(S().Displayed().ModelHorizon, 60);
   processlink::DcsTagConfig config;
   config.InitRequestCodes.fill(-99);
   config.InitAckCodes.fill(-99);

@@ -70,9 +70,9 @@ TEST(FreshInstallation, ClonesTheShippedTemplateWhoseLinkSetUpGoesOnline) {
   }
   onlineState.Queue.HoldEntries("COLUMN", {{.QueueName = common::FixedWidth("COLUMN", 8)}});
   onlineState.Queue.SelectEntry(1);
-  onlineState.Displayed = online::MakeContext(online, "COLUMN", 1);
-  online::ReadTagFile(onlineState, onlineState.Displayed);
-  ASSERT_EQ(common::TrimRight(onlineState.Displayed.Tags.InputNames[1]), "FIC101");
+  onlineState.Display.Load(online::MakeContext(online, "COLUMN", 1));
+  onlineState.Display.ReadTags(onlineState);
+  ASSERT_EQ(common::TrimRight(onlineState.Displayed().Tags.InputNames[1]), "FIC101");
   processlink::LinkState link;
   EXPECT_TRUE(processlink::ReadInterfaceFile(onlineState, link));
   EXPECT_EQ(link.Config.LinkProgram, "TORVELNK");

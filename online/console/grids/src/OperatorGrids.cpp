@@ -152,7 +152,9 @@ bool OperatorGrids::CheckCommit(int n, int row, int col, std::string& text) {
                ui::Icon::Exclamation, online::OnlineTitle);
   }
   text = result->text;
-  StoreChecked(grid, col, w_.state.Displayed.Tuning, row - 1, result->stored);
+  w_.state.Display.TakeOperatorEdit([&](common::TuningData& tuning, common::ProcessData&) {
+    StoreChecked(grid, col, tuning, row - 1, result->stored);
+  });
   // A refused text is the cell's previous one, so the commit writes it back and moves on.
   return true;
 }
@@ -178,34 +180,34 @@ void OperatorGrids::ToggleGridCell(int n) {
       table = Padded(word);
     };
     const std::size_t i = static_cast<std::size_t>(row - 1);
-    common::TuningData& tuning = w_.state.Displayed.Tuning;
-    common::ProcessData& process = w_.state.Displayed.Process;
-    if (kind == OperatorGrid::Cv && col == 10) {
-      set(screens::NextWord({"ON", "OFF", "CALC"}, shown, "CALC"), process.Cv[i].CvStatus);
-    } else if (kind == OperatorGrid::Cv) {
-      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Cv[i].CvCritical);
-    } else if (kind == OperatorGrid::Mv && col == 11) {
-      set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Mv[i].MvStatus);
-    } else if (kind == OperatorGrid::Mv && col == 13) {
-      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Mv[i].MvCritical);
-    } else if (kind == OperatorGrid::Mv && col == 16) {
-      const std::string word = screens::NextWord({"DIR", "REV"}, shown, "DIR");
-      grid.SetTextMatrix(row, col, word);
-      tuning.Mv[i].MvAction = word == "DIR" ? 1 : -1;
-    } else if (kind == OperatorGrid::Mv) {
-      FlipRestPoint(row);
-    } else if (col == 2) {
-      set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Dv[i].DvStatus);
-    } else {
-      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Dv[i].DvCritical);
-    }
+    w_.state.Display.TakeOperatorEdit(
+        [&](common::TuningData& tuning, common::ProcessData& process) {
+          if (kind == OperatorGrid::Cv && col == 10) {
+            set(screens::NextWord({"ON", "OFF", "CALC"}, shown, "CALC"), process.Cv[i].CvStatus);
+          } else if (kind == OperatorGrid::Cv) {
+            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Cv[i].CvCritical);
+          } else if (kind == OperatorGrid::Mv && col == 11) {
+            set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Mv[i].MvStatus);
+          } else if (kind == OperatorGrid::Mv && col == 13) {
+            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Mv[i].MvCritical);
+          } else if (kind == OperatorGrid::Mv && col == 16) {
+            const std::string word = screens::NextWord({"DIR", "REV"}, shown, "DIR");
+            grid.SetTextMatrix(row, col, word);
+            tuning.Mv[i].MvAction = word == "DIR" ? 1 : -1;
+          } else if (kind == OperatorGrid::Mv) {
+            FlipRestPoint(row, tuning.Mv[i].MvRestPoint);
+          } else if (col == 2) {
+            set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Dv[i].DvStatus);
+          } else {
+            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Dv[i].DvCritical);
+          }
+        });
   }
   forms::SetHourglass(false);
 }
 
-void OperatorGrids::FlipRestPoint(int row) {
+void OperatorGrids::FlipRestPoint(int row, std::string& table) {
   forms::Grid& grid = w_.mvGrid;
-  std::string& table = w_.state.Displayed.Tuning.Mv[static_cast<std::size_t>(row - 1)].MvRestPoint;
   const std::string shown = common::TrimRight(grid.TextMatrix(row, kMvRestPointCol));
   if (shown == "YES") {
     grid.SetTextMatrix(row, kMvRestPointCol, "NO");
@@ -213,7 +215,7 @@ void OperatorGrids::FlipRestPoint(int row) {
     grid.SetBackColorAt(row, kMvRestValueCol, NotApplicable);
     return;
   }
-  const common::TagTable& tags = w_.state.Displayed.Tags;
+  const common::TagTable& tags = w_.state.Displayed().Tags;
   int restPoints = 0;
   for (int r = HeaderRows; r <= tags.NumMV + 1 && r < grid.Rows(); ++r) {
     if (common::TrimRight(grid.TextMatrix(r, kMvRestPointCol)) == "YES") ++restPoints;

@@ -146,7 +146,7 @@ void OperatorGrids::ShowLinkState() {
 void OperatorGrids::FillCvGrid() {
   forms::Grid& grid = w_.cvGrid;
   Suspended drawing(grid);
-  const online::ControllerContext& c = w_.state.Displayed;
+  const online::ControllerContext& c = w_.state.Displayed();
   const common::TagTable& tags = c.Tags;
   for (int i = 1; i <= tags.NumCV; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -197,7 +197,7 @@ void OperatorGrids::FillCvGrid() {
 void OperatorGrids::FillMvGrid() {
   forms::Grid& grid = w_.mvGrid;
   Suspended drawing(grid);
-  const online::ControllerContext& c = w_.state.Displayed;
+  const online::ControllerContext& c = w_.state.Displayed();
   const common::TagTable& tags = c.Tags;
   const bool noRestPoints = tags.NumMV <= tags.NumCV;
   for (int i = 1; i <= tags.NumMV; ++i) {
@@ -242,7 +242,7 @@ void OperatorGrids::FillMvGrid() {
 }
 
 void OperatorGrids::FillDvGrid() {
-  const online::ControllerContext& c = w_.state.Displayed;
+  const online::ControllerContext& c = w_.state.Displayed();
   const common::TagTable& tags = c.Tags;
   if (tags.NumDV < 1) return;
   forms::Grid& grid = w_.dvGrid;
@@ -267,7 +267,7 @@ void OperatorGrids::FillDvGrid() {
 void OperatorGrids::FillTrajectoryGrid() {
   forms::Grid& grid = w_.tuningGrid;
   Suspended drawing(grid);
-  const common::TuningData& tuning = w_.state.Displayed.Tuning;
+  const common::TuningData& tuning = w_.state.Displayed().Tuning;
   for (int i = 1; i <= common::TrajectoryPoints; ++i) {
     const auto k = static_cast<std::size_t>(i);
     grid.SetTextMatrix(i + 1, 0,
@@ -279,7 +279,7 @@ void OperatorGrids::FillTrajectoryGrid() {
 }
 
 void OperatorGrids::ShowOptions() {
-  const common::TuningData& tuning = w_.state.Displayed.Tuning;
+  const common::TuningData& tuning = w_.state.Displayed().Tuning;
   const auto choose = [](forms::ControlArray<forms::OptionButton>& options, int chosen) {
     for (int i = 0; i < 2; ++i) {
       if (i != chosen) options[i].SetValue(false);

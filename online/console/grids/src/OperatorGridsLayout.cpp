@@ -52,7 +52,7 @@ void OperatorGrids::InitGrids() {
   w_.UpdateControllerModes();
   SetLayoutLabels();
 
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   LayOutColumns(OperatorGrid::Cv, tags.NumCV + HeaderRows);
   LayOutColumns(OperatorGrid::Mv, tags.NumMV + HeaderRows);
   LayOutColumns(OperatorGrid::Dv, tags.NumDV == 0 ? HeaderRows + 1 : tags.NumDV + HeaderRows);

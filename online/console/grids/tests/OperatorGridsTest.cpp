@@ -33,7 +33,12 @@ class GridsTest : public ConsoleFixture {
   }
   OperatorGrids& G() { return W().operatorGrids; }
   forms::Grid& Grid(int n) { return G().GridOf(n); }
-  online::ControllerContext& C() { return S().Displayed; }
+  const online::ControllerContext& C() { return S().Displayed(); }
+  // Sets the displayed controller's tables up as the test needs them.
+  template <class Edit>
+  void Arrange(Edit&& edit) {
+    online::testing::EditDisplayed(S(), std::forward<Edit>(edit));
+  }
   // The operator opens the editor on (row, col) of grid n by typing `text` there.
   void TypeInto(int n, int row, int col, const std::string& text) {
     ClickCell(Grid(n), row, col);
@@ -119,7 +124,7 @@ TEST_F(GridsTest, AControllerWithoutDvsShowsOneBlankDisabledRow) {
   ASSERT_EQ(Grid(3).TextMatrix(2, 0), N16("DV1"));
   ASSERT_EQ(Grid(3).TextMatrix(2, 1), "0.0");
   // Another controller without DVs becomes the displayed one.
-  C().Tags.NumDV = 0;
+  Arrange([](online::ControllerContext& shown) { shown.Tags.NumDV = 0; });
   W().InitGrids();
   EXPECT_EQ(Grid(3).Rows(), 3);
   EXPECT_FALSE(Grid(3).Enabled());
@@ -177,7 +182,7 @@ class RefreshTextTest : public GridsTest, public ::testing::WithParamInterface<R
 TEST_P(RefreshTextTest, ShowsTheValueInItsFormat) {
   const RefreshCase& c = GetParam();
   Load();
-  c.set(C());
+  Arrange(c.set);
   W().UpdateDisplay();
   EXPECT_EQ(Grid(c.grid).TextMatrix(c.row, c.col), c.text);
 }
@@ -233,11 +238,13 @@ class RefreshColourTest : public GridsTest, public ::testing::WithParamInterface
 TEST_P(RefreshColourTest, ColoursTheRow) {
   const ColourCase& c = GetParam();
   Load();
-  C().Tuning.Cv[1].CvTargetHigh = 10;
-  C().Tuning.Cv[1].CvTargetLow = 0;
-  C().Tuning.Mv[1].MvLimitHigh = 10;
-  C().Tuning.Mv[1].MvLimitLow = 0;
-  c.set(C());
+  Arrange([](online::ControllerContext& shown) {
+    shown.Tuning.Cv[1].CvTargetHigh = 10;
+    shown.Tuning.Cv[1].CvTargetLow = 0;
+    shown.Tuning.Mv[1].MvLimitHigh = 10;
+    shown.Tuning.Mv[1].MvLimitLow = 0;
+  });
+  Arrange(c.set);
   W().UpdateDisplay();
   forms::Grid& grid = Grid(c.grid);
   const int valueCol = c.grid == 3 ? 1 : 3;
@@ -294,9 +301,11 @@ TEST_F(GridsTest, GreysTheCellsThatDoNotApply) {
   for (int col : {9, 21, 22}) EXPECT_EQ(Grid(1).BackColorAt(2, col), NotApplicable) << col;
   EXPECT_EQ(Grid(1).BackColorAt(2, 8), Applicable);
   // CV 1 a ramp and analyzer variable: its cells apply once the controller is laid out again.
-  common::Tag& tag = C().Tags.Tags[static_cast<std::size_t>(C().Tags.NumMV + 1)];
-  tag.TagRampFlag = 'X';
-  tag.TagAnalyzerFlag = 'X';
+  Arrange([](online::ControllerContext& shown) {
+    common::Tag& tag = shown.Tags.Tags[static_cast<std::size_t>(shown.Tags.NumMV + 1)];
+    tag.TagRampFlag = 'X';
+    tag.TagAnalyzerFlag = 'X';
+  });
   W().InitGrids();
   for (int col : {9, 21, 22}) EXPECT_EQ(Grid(1).BackColorAt(2, col), Applicable) << col;
   EXPECT_EQ(Grid(1).BackColorAt(3, 9), NotApplicable);
@@ -343,7 +352,9 @@ TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
 
 TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   Load();
-  C().Tags.NumCV = 4;  // one CV more than the grid has rows for
+  Arrange([](online::ControllerContext& shown) {
+    shown.Tags.NumCV = 4;  // one CV more than the grid has rows for
+  });
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption().substr(0, 3), "9, ");
@@ -351,7 +362,7 @@ TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption(), "08:00 HIGH ALARM");
-  C().Tags.NumCV = 3;
+  Arrange([](online::ControllerContext& shown) { shown.Tags.NumCV = 3; });
   S().Diagnostics.ClearAlarm();
   W().UpdateDisplay();
   EXPECT_FALSE(G().alarmBanner.Visible());
@@ -360,8 +371,10 @@ TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
 TEST_F(GridsTest, ScriptFrameOptionsAndDebugList) {
   hooks.ScriptWordAt = [](int n) { return ScriptWord{n == 1, n * 10, n * 0.5f}; };
   Load();
-  C().Tuning.SolutionPass = 0;
-  C().Tuning.MoveSuppressionType = 7;
+  Arrange([](online::ControllerContext& shown) {
+    shown.Tuning.SolutionPass = 0;
+    shown.Tuning.MoveSuppressionType = 7;
+  });
   W().UpdateDisplay();
   EXPECT_EQ(G().lblScriptKount[0].Caption(), "10");
   EXPECT_EQ(G().lblScriptKount[1].Caption(), "20");
@@ -531,7 +544,7 @@ TEST_F(GridsTest, ARestPointSetBackToNoGreysItsValue) {
   TypeInto(2, 2, 18, "4");
   EXPECT_FALSE(G().txtEdit2.Visible());
   // A rest point after a refresh reads "YES " and still counts.
-  C().Tuning.Mv[1].MvRestPoint = "YES ";
+  Arrange([](online::ControllerContext& shown) { shown.Tuning.Mv[1].MvRestPoint = "YES "; });
   W().UpdateDisplay();
   env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "1");
   ClickCell(Grid(2), 3, 17);
@@ -592,10 +605,12 @@ TEST_F(GridsTest, EnterOnTheGridMovesOnAndChecksAnEditableCellsOwnValue) {
   EXPECT_FALSE(G().txtEdit1.Visible());
   EXPECT_EQ(Grid(1).Col(), 4);
   EXPECT_EQ(W().GridEditPending, 0);
-  C().Tuning.Cv[1].CvPenaltyHigh = 2.5f;
+  Arrange([](online::ControllerContext& shown) { shown.Tuning.Cv[1].CvPenaltyHigh = 2.5f; });
   W().UpdateDisplay();
   ClickCell(Grid(1), 2, 7);
-  C().Tuning.Cv[1].CvPenaltyHigh = 9;  // the cell's own value is what the check stores again
+  Arrange([](online::ControllerContext& shown) {
+    shown.Tuning.Cv[1].CvPenaltyHigh = 9;  // the cell's own value is what the check stores again
+  });
   W().GridEditPending = 0;
   Key(W(), key::Return);
   EXPECT_FALSE(G().txtEdit1.Visible());
@@ -619,7 +634,7 @@ TEST_F(GridsTest, ARefillKeepsAnOpenEditOnItsOwnCell) {
   Load();
   TypeInto(1, 2, 1, "12");
   W().GridEditPending = 0;
-  C().Tuning.Cv[2].CvTargetHigh = 3;
+  Arrange([](online::ControllerContext& shown) { shown.Tuning.Cv[2].CvTargetHigh = 3; });
   W().UpdateDisplay();
   EXPECT_TRUE(G().txtEdit1.Visible());
   EXPECT_EQ(G().txtEdit1.Text(), "12");
@@ -636,7 +651,7 @@ TEST_F(GridsTest, ARefillKeepsAnOpenEditOnItsOwnCell) {
 
 TEST_F(GridsTest, ARefusalWarnsAndCancelActsAsOk) {
   Load();
-  C().Tuning.Cv[1].CvTargetHigh = 5;
+  Arrange([](online::ControllerContext& shown) { shown.Tuning.Cv[1].CvTargetHigh = 5; });
   W().UpdateDisplay();
   env.dialogs.ExpectMessage(
       {online::OnlineTitle,
@@ -678,11 +693,13 @@ TEST_F(GridsTest, CopyOfTheTrajectoryGridThroughThePopUp) {
 TEST_F(GridsTest, SavesPicturesOfTheGrids) {
   PutController("PU01", 2, 3);
   Start("PU01", {"\"PU01\",0,0,1,60", "\"CRUDE\",1,0,1,30"});
-  C().Tuning.Cv[1].CvTargetHigh = 10;
-  C().Process.Cv[1].CvProcessValue = 12.5f;
-  C().Process.Cv[2].CvQuality = "BAD ";
-  C().Process.Cv[2].CvProcessValue = 44;
-  C().Process.Mv[1].MvSetpointInitial = 3.25f;
+  Arrange([](online::ControllerContext& shown) {
+    shown.Tuning.Cv[1].CvTargetHigh = 10;
+    shown.Process.Cv[1].CvProcessValue = 12.5f;
+    shown.Process.Cv[2].CvQuality = "BAD ";
+    shown.Process.Cv[2].CvProcessValue = 44;
+    shown.Process.Mv[1].MvSetpointInitial = 3.25f;
+  });
   S().ServiceFactor[1] = 98;
   S().LinkControl.ChoosePeriod(1, 20);
   S().LinkControl.TurnOn(1);

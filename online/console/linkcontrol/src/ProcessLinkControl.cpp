@@ -32,8 +32,8 @@ void ProcessLinkControl::ReadInterfaceFile() {
 }
 
 void ProcessLinkControl::StartFromProcessValues() {
-  const auto& cvs = state_.Displayed.Process.Cv;
-  for (int i = 1; i <= state_.Displayed.Tags.NumCV; ++i)
+  const auto& cvs = state_.Displayed().Process.Cv;
+  for (int i = 1; i <= state_.Displayed().Tags.NumCV; ++i)
     state_.CvDcsValue[i] = cvs[i].CvProcessValue;
 }
 

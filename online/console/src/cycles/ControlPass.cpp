@@ -38,8 +38,8 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
 
   host.SetDebugPoint("Timer2 - 6");
   if (displayed && host.GridEditPending() == -1) {
-    online::WriteTuningFile(state, state.Displayed);
-    online::WriteProcessDataFile(state, state.Displayed);
+    state.Display.WriteTuning(state);
+    state.Display.WriteProcessData(state);
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer2 - 7");

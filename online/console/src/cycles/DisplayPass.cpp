@@ -51,11 +51,11 @@ void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
     return;
   }
   if (!state.LinkControl.IsOn(q)) return;
-  const int numCV = std::clamp(state.Displayed.Tags.NumCV, 0, common::MaxCV);
-  for (int j = 1; j <= numCV; ++j) {
-    state.Displayed.Process.Cv[j].CvProcessValue = state.CvDcsValue[j];
-    state.LabBias[j] = 0.0f;
-  }
+  const int numCV = std::clamp(state.Displayed().Tags.NumCV, 0, common::MaxCV);
+  state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
+    for (int j = 1; j <= numCV; ++j) process.Cv[j].CvProcessValue = state.CvDcsValue[j];
+  });
+  for (int j = 1; j <= numCV; ++j) state.LabBias[j] = 0.0f;
 }
 
 bool DialogOpen(const online::OnlineState& state) {
@@ -67,17 +67,16 @@ bool DialogOpen(const online::OnlineState& state) {
 // Steps on the displayed controller, which is entry q: its files in, the plant, the script step,
 // its files out for the next library call.
 void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
-  online::ControllerContext& c = state.Displayed;
   host.SetDebugPoint("Timer1 - 2");
   if (host.GridEditPending() == -1) {
-    online::WriteTuningFile(state, c);
-    online::WriteProcessDataFile(state, c);
+    state.Display.WriteTuning(state);
+    state.Display.WriteProcessData(state);
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer1 - 3");
-  online::ReadTuningFile(state, c);
+  state.Display.ReadTuning(state);
   host.SetDebugPoint("Timer1 - 4");
-  online::ReadProcessDataFile(state, c);
+  state.Display.ReadProcessData(state);
   host.SetDebugPoint("Timer1 - 5");
   ReadDisplayedResults(state);
   host.SetDebugPoint("Timer1 - 6");
@@ -87,8 +86,8 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   if (state.Hooks.Link != nullptr) state.Hooks.Link->Read_DDEFile();
   TakePlantValues(state, host, q);
   host.PreScriptStep();
-  online::WriteProcessDataFile(state, c);
-  online::WriteTuningFile(state, c);
+  state.Display.WriteProcessData(state);
+  state.Display.WriteTuning(state);
 }
 
 // A look again at a plant input not yet taken reads the input only; values it takes go into the
@@ -102,7 +101,7 @@ void LookAgain(online::OnlineState& state, CycleHost& host) {
     const int q = state.Queue.Index();
     if (q >= 1 && state.LinkInput.Status(q) == 1) {
       TakePlantValues(state, host, q);
-      online::WriteProcessDataFile(state, state.Displayed);
+      state.Display.WriteProcessData(state);
     }
     WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
   });

@@ -83,12 +83,12 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRun
   const std::string own = Read(tuning);
   const std::vector<std::string> lines = textio::SplitLines(own);
   common::TuningData still = std::get<common::TuningFileItems>(
-                                 common::ReadTuningLines(tuning, lines, S().Displayed.Tags, 60,
+                                 common::ReadTuningLines(tuning, lines, S().Displayed().Tags, 60,
                                                          common::BlockOrder::InTableOrder))
                                  .tuning;
-  for (int i = 1; i <= S().Displayed.Tags.NumMV; ++i) still.Mv[i].MvMoveSize = 0.0f;
+  for (int i = 1; i <= S().Displayed().Tags.NumMV; ++i) still.Mv[i].MvMoveSize = 0.0f;
   ExpectRunsHeldBackOn(
-      textio::JoinLines(common::TuningFileLines(still, S().Displayed.Tags,
+      textio::JoinLines(common::TuningFileLines(still, S().Displayed().Tags,
                                                 {lines.at(1), lines.at(2), lines.at(3)})),
       " SHELL Not Run - File " + tuning.string() + ": No MV Has A Move Size Above 0 - Not Run");
   ExpectRunsGoOnWith(own);

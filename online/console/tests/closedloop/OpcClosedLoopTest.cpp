@@ -90,8 +90,8 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
       EXPECT_EQ(S().LinkInput.Status(1), 1);
       EXPECT_TRUE(link.LinkValueBad[static_cast<std::size_t>(index)]);
       EXPECT_EQ(link.LinkValues[static_cast<std::size_t>(index)], lastGood);
-      EXPECT_NEAR(S().Displayed.Process.Cv[1].CvProcessValue, lastGood, 1e-3);
-      EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+      EXPECT_NEAR(S().Displayed().Process.Cv[1].CvProcessValue, lastGood, 1e-3);
+      EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
       const std::string banner = W().operatorGrids.alarmBanner.Caption();
       EXPECT_NE(banner.find(processlink::OpcBadValuesText), std::string::npos) << banner;
       for (const char* extension : {".TV3", ".TV4"}) {
@@ -102,7 +102,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
       bridge->Release(pv);
       Run(LinkPeriod + 1);
       EXPECT_FALSE(link.LinkValueBad[static_cast<std::size_t>(index)]);
-      EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+      EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
     }
   }
 
@@ -124,7 +124,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     }
     // The pass that met the stall went on with the values bad; once the call's limit has passed,
     // the next one finds the connection lost.
-    EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+    EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
     Run(LinkPeriod);
     EXPECT_EQ(S().LinkInput.Status(1), 0);
     // The banner as the last display pass showed it.
@@ -230,9 +230,9 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
 
   // Past the data age limit the last values no longer pass for good: the CV reads BAD in the
   // program and in its process-data file, and the banner says why.
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
   Run(3 * LinkPeriod + RunPeriod + 5);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
   EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
   const std::string banner = W().operatorGrids.alarmBanner.Caption();
   EXPECT_NE(banner.find(processlink::OpcLinkDownTooOldText), std::string::npos) << banner;

@@ -46,13 +46,13 @@ TEST_F(OpcLinkStartTest, ItemsRefusedForTheNamespaceTableAreAddedOnceTheServerTe
   StartWarmBoot();
   Run(2 * StartPeriod);
   ASSERT_EQ(server->RequestCounts()["CreateMonitoredItems"], monitoredBefore);
-  ASSERT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  ASSERT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
 
   ASSERT_TRUE(server->FaultNamespaceRead(false));
   Run(2 * StartPeriod);
   EXPECT_GT(server->RequestCounts()["CreateMonitoredItems"], monitoredBefore);
   Run(StartPeriod);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
   EXPECT_EQ(S().LinkInput.Status(1), 1);
 }
 
@@ -71,7 +71,7 @@ TEST_F(OpcLinkStartTest, ALimitOfOneNodePerCallStillGivesEveryItem) {
   EXPECT_GT(named, 20);
   EXPECT_EQ(TagsWithItems(), named);
   Run(StartPeriod);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
 }
 
 }  // namespace

@@ -172,10 +172,10 @@ TEST_F(OpcPassOutcomeTest, AnItemWhoseSourceTimeWentBackIsThatItemsFaultAlone) {
   EXPECT_EQ(S().LinkInput.Status(1), 1);
   EXPECT_TRUE(link.LinkValueBad[first]);
   EXPECT_EQ(link.LinkValues[first], kept);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
   EXPECT_FALSE(link.LinkValueBad[second]);
   EXPECT_NEAR(link.LinkValues[second], flowing, 1e-3);
-  EXPECT_EQ(S().Displayed.Process.Cv[2].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[2].CvQuality, "GOOD");
   EXPECT_EQ(Banner().find(processlink::OpcLinkDownText), std::string::npos) << Banner();
   EXPECT_TRUE(ListHolds(firstTag + " - its source time went back")) << "the item is named";
 
@@ -184,7 +184,7 @@ TEST_F(OpcPassOutcomeTest, AnItemWhoseSourceTimeWentBackIsThatItemsFaultAlone) {
   Run(2 * OutcomePeriod);
   EXPECT_FALSE(link.LinkValueBad[first]);
   EXPECT_NEAR(link.LinkValues[first], kept + 7.0, 1e-3);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
 }
 
 // A value dated a day ahead is taken, but is no bar: the item's next value, dated now, flows.

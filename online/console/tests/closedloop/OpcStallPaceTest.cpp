@@ -93,7 +93,7 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   StartWarmBoot();
   ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
   RunInRealTime(2 * Period);
-  ASSERT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  ASSERT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
 
   // The plant's own session would wait on the stalled server too: it rests meanwhile.
   beforeEachSecond = {};
@@ -113,13 +113,13 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   EXPECT_LE(LongestGap(watchFrom, *displayEnds, watchTo), std::chrono::seconds(Period) + Margin);
   EXPECT_LE(LongestGap(watchFrom, *controlEnds, watchTo), std::chrono::seconds(Period) + Margin);
   EXPECT_LE(longestPass, 500ms);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
   EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
 
   beforeEachSecond = [this] { bridge->Step(); };
   EXPECT_TRUE(RunUntilValuesFlow(stallEnded, 60s));
   Run(Period + 1);
-  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 

@@ -11,9 +11,10 @@ HistoryFixture::HistoryFixture() {
 }
 
 void HistoryFixture::SetUpDatabase() {
-  state.Displayed = context;
+  state.Display.Load(context);
   int result = 0;
-  online::WriteTagFile(state, state.Displayed, result);
+  online::testing::EditDisplayed(
+      state, [&](online::ControllerContext& shown) { online::WriteTagFile(state, shown, result); });
   ASSERT_EQ(result, 0);
   std::filesystem::remove(Db());
   online::SetupHistoryDatabase(state, 1);

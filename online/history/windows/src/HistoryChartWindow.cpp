@@ -139,7 +139,7 @@ void HistoryChartWindow::PlaceFooter() {
 }
 
 int HistoryChartWindow::Horizon() const {
-  return std::clamp(state.Displayed.ModelHorizon, 0, MaxHorizon);
+  return std::clamp(state.Displayed().ModelHorizon, 0, MaxHorizon);
 }
 
 int HistoryChartWindow::RunSeconds() const {
@@ -147,7 +147,7 @@ int HistoryChartWindow::RunSeconds() const {
 }
 
 std::string HistoryChartWindow::HorizonText() const {
-  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") + " " +
+  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed().ModelHorizon, "##0") + " " +
          horizonUnits_ + "; 1 " + horizonUnit_ + " = " + textio::FormatNumber(RunSeconds(), "##0") +
          " SEC.";
 }
@@ -167,8 +167,8 @@ void HistoryChartWindow::Form_Load() {
   PlaceFooter();
   horizonLabel.SetCaption(HorizonText());
   controllerLabel.SetCaption(state.Queue.Name(0));
-  fileDateLabel.SetCaption(state.Displayed.FileDate);
-  fileTimeLabel.SetCaption(state.Displayed.FileTime);
+  fileDateLabel.SetCaption(state.Displayed().FileDate);
+  fileTimeLabel.SetCaption(state.Displayed().FileTime);
   pagesReady_ = true;
 }
 
@@ -260,7 +260,7 @@ void HistoryChartWindow::PrintAll_Click() {
 }
 
 void HistoryChartWindow::PrintFile_Click() {
-  screens::SaveScreenImage(*this, state.Displayed.Folder, screens::OnlineProfile());
+  screens::SaveScreenImage(*this, state.Displayed().Folder, screens::OnlineProfile());
 }
 
 void HistoryChartWindow::EXIT1_Click() {

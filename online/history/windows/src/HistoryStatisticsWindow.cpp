@@ -143,7 +143,7 @@ void HistoryStatisticsWindow::FillGrid() {
   forms::HourglassPointer busy;
   ui::Clock& clock = forms::Env().Clock();
   const std::filesystem::path path =
-      state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
+      state.Displayed().Folder.empty() ? std::filesystem::path() : state.Displayed().PathOf(".mdb");
   historyDb_ = OpenHistoryForReading(path, clock, [this] { return closing_; });
   if (FillStopped) return;
   if (!historyDb_) return CleanUp();
@@ -208,7 +208,7 @@ void HistoryStatisticsWindow::mnuPrintScreen_Click() {
 }
 
 void HistoryStatisticsWindow::mnuPrintFile_Click() {
-  screens::SaveScreenImage(*this, state.Displayed.Folder, screens::OnlineProfile());
+  screens::SaveScreenImage(*this, state.Displayed().Folder, screens::OnlineProfile());
 }
 
 void HistoryStatisticsWindow::mnuExit_Click() {

@@ -28,7 +28,7 @@ PredictionErrorWindow::PredictionErrorWindow(online::OnlineState& state, forms::
     : HistoryStatisticsWindow(state, mainWindow, kPredictionErrorsDesign) {}
 
 std::vector<StatisticsRow> PredictionErrorWindow::Rows() const {
-  return PredictionErrorRows(state.Displayed.Tags);
+  return PredictionErrorRows(state.Displayed().Tags);
 }
 
 }  // namespace torve::history

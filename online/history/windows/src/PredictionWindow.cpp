@@ -29,12 +29,12 @@ PredictionWindow::PredictionWindow(online::OnlineState& state, forms::Form& main
     : HistoryChartWindow(state, mainWindow, kPredictionsDesign) {}
 
 int PredictionWindow::ChartCount() const {
-  return state.Displayed.Tags.NumMV + state.Displayed.Tags.NumCV;
+  return state.Displayed().Tags.NumMV + state.Displayed().Tags.NumCV;
 }
 
 int PredictionWindow::FillChart(int number, screens::ChartSettings& settings) {
-  const common::TagTable& tags = state.Displayed.Tags;
-  const online::Predictions& p = state.Displayed.Prediction;
+  const common::TagTable& tags = state.Displayed().Tags;
+  const online::Predictions& p = state.Displayed().Prediction;
   const int v = number + 1;
   if (v <= tags.NumMV) {
     CopyRow(p.PredMvValue, v, 1, settings);

@@ -28,7 +28,7 @@ ServiceFactorWindow::ServiceFactorWindow(online::OnlineState& state, forms::Form
     : HistoryStatisticsWindow(state, mainWindow, kServiceFactorsDesign) {}
 
 std::vector<StatisticsRow> ServiceFactorWindow::Rows() const {
-  return ServiceFactorRows(state.Displayed.Tags);
+  return ServiceFactorRows(state.Displayed().Tags);
 }
 
 }  // namespace torve::history

@@ -39,7 +39,7 @@ TrendWindow::TrendWindow(online::OnlineState& state, forms::Form& mainWindow)
 bool TrendWindow::LoadData() {
   state.DialogFlags.TrendsOpen = -1;
   int code = 0;
-  online::ReadResults(state, state.Displayed, code);
+  state.Display.ReadResults(state, code);
   if (code == online::ResultsRead) return true;
   ui::MsgBox(forms::Env().Dialogs(), NoTrendDataMessage, ui::Buttons::OK, ui::Icon::Exclamation,
              online::OnlineTitle);
@@ -47,14 +47,14 @@ bool TrendWindow::LoadData() {
 }
 
 int TrendWindow::ChartCount() const {
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   return tags.NumCV + tags.NumMV + tags.NumDV;
 }
 
 void TrendWindow::Hist_Data() {
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   const std::filesystem::path database =
-      state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
+      state.Displayed().Folder.empty() ? std::filesystem::path() : state.Displayed().PathOf(".mdb");
   recorded_ = history::Hist_Data(
       database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), RunSeconds(), forms::Env().Clock(),
       [this] { return Closing(); }, Trends);
@@ -77,7 +77,7 @@ int TrendWindow::FillChart(int number, screens::ChartSettings& settings) {
 }
 
 int TrendWindow::FillSeries(int number, screens::ChartSettings& settings) {
-  const common::TagTable& tags = state.Displayed.Tags;
+  const common::TagTable& tags = state.Displayed().Tags;
   const int v = number + 1;
   if (v <= tags.NumCV) {
     CopyRow(Trends.TrendCvValue, v, 1, settings);

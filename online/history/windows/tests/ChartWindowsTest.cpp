@@ -45,15 +45,17 @@ class ChartWindowsTest : public HistoryFixture {
   void PutResults() {
     PutRunResults();
     int code = -1;
-    online::ReadResults(state, state.Displayed, code);
+    state.Display.ReadResults(state, code);
     ASSERT_EQ(code, 0);
-    state.Displayed.ModelHorizon = H;
+    online::testing::EditDisplayed(
+        state, [&](online::ControllerContext& shown) { shown.ModelHorizon = H; });
     state.RunSettings.ChooseRunFrequency(60);
   }
   // The displayed controller with `mvs`, `cvs` and `dvs` variables (the database keeps its own).
   void UseTags(int mvs, int cvs, int dvs) {
     SetTags(mvs, cvs, dvs);
-    state.Displayed.Tags = context.Tags;
+    online::testing::EditDisplayed(
+        state, [&](online::ControllerContext& shown) { shown.Tags = context.Tags; });
   }
   TrendWindow& OpenTrends() {
     windows.ShowTrends();
@@ -320,8 +322,10 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
   const RecordedHistoryCase& c = GetParam();
   PutResults();
   state.RunSettings.ChooseRunFrequency(c.runSeconds);
-  state.Displayed.Model.DataInterval = c.dataInterval;
-  state.Displayed.ModelHorizon = c.horizon;
+  online::testing::EditDisplayed(state, [&](online::ControllerContext& shown) {
+    shown.Model.DataInterval = c.dataInterval;
+    shown.ModelHorizon = c.horizon;
+  });
   env.Advance(std::chrono::seconds(30));
   // Record i, written i runs after the first, holds the value i; the last is written now.
   for (int i = 1; i <= c.records; ++i) {
@@ -444,19 +448,22 @@ TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
 
 TEST_F(ChartWindowsTest, PredictionChartsShowMvsThenCvsOverTheHorizon) {
   PutResults();
-  online::Predictions& p = state.Displayed.Prediction;
-  for (int step = 0; step <= H + 1; ++step) {
-    for (int k = 1; k <= 2; ++k) {
-      p.PredMvValue(k, step) = 40 + k * 5 + 3 * std::cos(step / (8.0 + k));
-      p.PredMvHighLimit(k, step) = 55;
-      p.PredMvLowLimit(k, step) = 35;
+  online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
+    online::Predictions& p = shown.Prediction;
+    for (int step = 0; step <= H + 1; ++step) {
+      for (int k = 1; k <= 2; ++k) {
+        p.PredMvValue(k, step) = 40 + k * 5 + 3 * std::cos(step / (8.0 + k));
+        p.PredMvHighLimit(k, step) = 55;
+        p.PredMvLowLimit(k, step) = 35;
+      }
+      for (int j = 1; j <= 2; ++j) {
+        p.PredCvValue(j, step) = 70 + j - 6 * std::exp(-step / 15.0);
+        p.PredCvHighLimit(j, step) = 72;
+        p.PredCvLowLimit(j, step) = 62;
+      }
     }
-    for (int j = 1; j <= 2; ++j) {
-      p.PredCvValue(j, step) = 70 + j - 6 * std::exp(-step / 15.0);
-      p.PredCvHighLimit(j, step) = 72;
-      p.PredCvLowLimit(j, step) = 62;
-    }
-  }
+  });
+  const online::Predictions& p = state.Displayed().Prediction;
   PredictionWindow& w = OpenPredictions();
   ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 2, 1}));
   EXPECT_EQ(w.charts[0].Title(), context.Tags.InputNames[1]);

@@ -66,7 +66,9 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
 
 void OnlineScripting::PreProcessStep(console::OnlineMainWindow& window) {
   Attach(window);
-  scripting::PreProcessStep(runtime, window.state.Displayed);
+  window.state.Display.RunScript([this](online::ControllerContext& displayed) {
+    scripting::PreProcessStep(runtime, displayed);
+  });
 }
 
 }  // namespace torve::scripting

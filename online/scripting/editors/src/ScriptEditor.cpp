@@ -161,7 +161,7 @@ void ScriptEditor::Help_Click() {
 online::ControllerContext ScriptEditor::Owner() const {
   return online::MakeContext(
       runtime_.state.StartUp().OnlineDir,
-      common::TrimRight(owner_.empty() ? runtime_.state.Displayed.Name : owner_), -1);
+      common::TrimRight(owner_.empty() ? runtime_.state.Displayed().Name : owner_), -1);
 }
 
 bool ScriptEditor::HasChangesToSave() const {

@@ -87,19 +87,19 @@ online::ControllerContext WritePlantInterface(
   state.Queue.HoldEntries(name, {{.QueueName = common::FixedWidth(name, 8)}});
   state.Queue.SelectEntry(1);
   state.LinkControl.ChoosePeriod(1, linkPeriod);
-  state.Displayed = online::MakeContext(onlineDir, name, 1);
-  online::ReadTagFile(state, state.Displayed);
-  online::ReadModelFile(state, state.Displayed);
-  online::ReadTuningFile(state, state.Displayed);
+  state.Display.Load(online::MakeContext(onlineDir, name, 1));
+  state.Display.ReadTags(state);
+  state.Display.ReadModel(state);
+  state.Display.ReadTuning(state);
   processlink::LinkState link;
-  FillPlantTags(state.Displayed.Tags, linkProgram, link.Config);
+  FillPlantTags(state.Displayed().Tags, linkProgram, link.Config);
   if (adjust) adjust(link.Config);
-  processlink::BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  processlink::BuildLinkTagNames(state.Displayed().Tags, link.Config);
   link.WriteInterfaceOnly = true;
   if (!processlink::WriteInterfaceFile(state, link)) {
     throw std::runtime_error("cannot write the interface file of " + name);
   }
-  return state.Displayed;
+  return state.Displayed();
 }
 
 }  // namespace torve::console::linkcontrol

@@ -44,7 +44,7 @@ class PeerLinkProcessesTest : public console::testing::ConsoleFixture {
   }
 
   processlink::LinkState link;
-  link::plant::PlantSimulator plant{S().Displayed.Tags, S().Displayed.Model, env.clock};
+  link::plant::PlantSimulator plant{S().Displayed().Tags, S().Displayed().Model, env.clock};
   PeerLinkProcesses processes{plant, env.clock, seconds(10)};
   ProcessLinkControl control{program.state, link, processes, [this] { return window.get(); }};
 };

@@ -30,6 +30,8 @@
 //          and the result reading change them through its calls.
 //   Running  the controller the scheduler is running (RunningControllerState.h), owned by the
 //          scheduler (online/console cycles); the start-up clears it.
+//   Display  the displayed controller's tables, results and file versions
+//          (DisplayedController.h), owned by the online core; Displayed() reads it.
 
 #include <array>
 #include <chrono>
@@ -45,6 +47,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/DiagnosticTexts.h"
+#include "torve/online/DisplayedController.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
 #include "torve/online/LinkControlState.h"
@@ -152,8 +155,10 @@ struct OnlineState {
   // modes own them (RunSettingsState.h).
   RunSettingsState RunSettings;
 
-  // The displayed controller, QueueName(0).
-  ControllerContext Displayed;
+  // The displayed controller, QueueName(0): read through Displayed(), changed through the calls
+  // of its owner, the online core (DisplayedController.h).
+  const ControllerContext& Displayed() const { return Display.Context(); }
+  DisplayedController Display;
 
   // Lab values of the displayed controller (CV 1..40).
   int LabBiasChanged = 0;

@@ -70,9 +70,9 @@ void RepackSimulationArrays(OnlineState& state);
 
 // Deletes the controller's state file <NAME>.tvs (once more after 2 s when that fails) and clears
 // the lab biases of its CVs.
-void ResetPredictions(OnlineState& state, ControllerContext& context);
+void ResetPredictions(OnlineState& state, const ControllerContext& context);
 
 // The menu item "&Reset": asks before resetting the predictions.
-void ResetPred_Click(OnlineState& state, ControllerContext& context);
+void ResetPred_Click(OnlineState& state, const ControllerContext& context);
 
 }  // namespace torve::online

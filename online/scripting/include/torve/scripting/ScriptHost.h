@@ -11,14 +11,16 @@ namespace torve::scripting {
 
 class ScriptHost : public script::HostObject {
  public:
-  // `target` gives, at each call, what the call acts on.
-  explicit ScriptHost(std::function<ScriptTarget()> target) : target_(std::move(target)) {}
+  // Runs a call on what it acts on, handed to it as a target.
+  using Reach = std::function<void(const std::function<void(ScriptTarget&)>& call)>;
+  // `reach` hands each call its target.
+  explicit ScriptHost(Reach reach) : reach_(std::move(reach)) {}
 
   std::optional<int> FindMember(std::string_view name) const override;
   void Invoke(int member, std::span<script::Value* const> args) override;
 
  private:
-  std::function<ScriptTarget()> target_;
+  Reach reach_;
 };
 
 }  // namespace torve::scripting

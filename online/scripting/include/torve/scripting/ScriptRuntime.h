@@ -42,8 +42,6 @@ class ScriptRuntime {
   // A new engine for VBScript holding "share" with its members global, and no code.
   std::unique_ptr<script::Engine> NewEngine();
 
-  // The controller the calls act on: the one whose run is under way, else the displayed one.
-  online::ControllerContext& Context();
   // Makes `context` the calls' controller until the returned scope ends.
   class RunScope;
 
@@ -62,6 +60,10 @@ class ScriptRuntime {
  private:
   script::Limits limits_;
   ui::Clock* engineClock_;
+  // Runs `act` on the controller the calls act on: the one whose load or run is under way, else
+  // the displayed one, which a call outside a run changes as a script's run would.
+  void OnContext(const std::function<void(online::ControllerContext&)>& act);
+
   online::ControllerContext* running_ = nullptr;
   std::optional<script::ScriptError> lastError_;
   ScriptHost host_;

@@ -80,7 +80,8 @@ class OperatorGrids {
   void Design();
   void AttachGrid(int n);
   void ToggleGridCell(int n);
-  void FlipRestPoint(int row);
+  // Flips the rest point of the MV on `row` into `table`, within the number of rest points allowed.
+  void FlipRestPoint(int row, std::string& table);
   bool MayOpen(int n, int row, int col);
   bool CheckCommit(int n, int row, int col, std::string& text);
   int QueueIndex() const;
