@@ -11,6 +11,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
@@ -394,6 +395,11 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
 // banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
   const int q = state.Queue.Index();
+  // Moves on their way leave the banner as it is until what became of them is known.
+  if (outcome.heldBack == MovesHeldBack::MovesOnTheirWay) {
+    state.LastRun[q] = outcome;
+    return;
+  }
   const std::string subject = MovesSubject(context.Name);
   const RunVerdict verdict = Judge(outcome);
   const bool sent = verdict.reached;
@@ -413,9 +419,42 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const Ru
 
 }  // namespace
 
+void SettleMovesOnTheirWay(OnlineState& state) {
+  for (int i = 1; i <= MaxQueueEntries && !state.Ended; ++i) {
+    RunOutcome& run = state.LastRun[i];
+    if (run.heldBack != MovesHeldBack::MovesOnTheirWay) continue;
+    const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
+                                                     ? state.Hooks.Link->SettleMovesOnTheirWay()
+                                                     : OutputFailure{run.where, run.found};
+    run.heldBack = failure ? failure->reason : MovesHeldBack::None;
+    run.where = failure ? failure->target : std::string();
+    run.found = failure ? failure->found : std::string();
+    const bool displayed = i == state.Queue.Index();
+    if (displayed) run.mvFactor = MvFactor(state, state.Displayed);
+    const RunVerdict verdict = Judge(run);
+    const std::string subject = MovesSubject(state.Queue.Name(i));
+    if (verdict.reached) {
+      state.MovesDue[i] = false;
+      EndBannerNote(state, subject);
+    } else {
+      HoldBannerNote(state, subject,
+                     Now() + " " + MovesNotSentPrefix + run.where + " - " + verdict.cause);
+    }
+    if (displayed) {
+      state.ServiceFactor[i] = verdict.serviceFactor;
+      // The factor sent with the moves claimed control: the plant is told the run's own status
+      // and factor after them.
+      if (!verdict.reached && state.Hooks.Link != nullptr)
+        (void)state.Hooks.Link->WriteOutputs(verdict.status);
+    }
+    WriteHeldRecords(state, i);
+  }
+}
+
 void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.Queue.Index();
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
+  SettleMovesOnTheirWay(state);
   NoteDelivery(state, context, TakeResults(state, context, result));
   UpdateServiceFactor(state, context);
 }

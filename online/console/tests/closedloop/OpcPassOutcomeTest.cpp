@@ -2,6 +2,8 @@
 // no other pass, and the values of its read items, one item's fault staying that item's. The
 // plant stands behind the OPC UA test server, 5 s periods.
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -13,19 +15,24 @@
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
 #include "torve/online/HistoryDatabase.h"
+#include "torve/online/MovesNotSent.h"
 #include "torve/processlink/Messages.h"
 
 namespace torve::console::testing {
 namespace {
 
 using link::testing::TestServer;
+using ::testing::_;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using namespace std::chrono_literals;
 
 constexpr int OutcomePeriod = 5;  // seconds: the run period, the link period and the scheduler tick
 
 class OpcPassOutcomeTest : public SecuredOpcFixture {
  protected:
-  OpcPassOutcomeTest() : SecuredOpcFixture(OutcomePeriod, OutcomePeriod) {}
+  explicit OpcPassOutcomeTest(int runPeriod = OutcomePeriod)
+      : SecuredOpcFixture(runPeriod, OutcomePeriod) {}
 
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -66,6 +73,16 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
 
   std::string Banner() { return W().operatorGrids.alarmBanner.Caption(); }
 
+  // The numbers written by single writes since the `from`th single, in the order asked.
+  std::vector<double> SinglesSince(std::size_t from) {
+    std::vector<double> numbers;
+    for (std::size_t k = from; k < recorder->singles.size(); ++k) {
+      if (const std::optional<double> number = NumberOf(recorder->singles[k].second))
+        numbers.push_back(*number);
+    }
+    return numbers;
+  }
+
   // Runs `seconds` of the program's time, each second taking at least a real one, so that an
   // answer the server gives late comes within the program's time as within real time.
   void RunInRealTime(int seconds) {
@@ -79,7 +96,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
 
 // The server refuses the moves of one pass while that pass's read is still in flight, so its
 // writes wait their turn behind the read: that pass is recorded without control, and the next
-// one, whose moves the server took at once, with control.
+// one, whose moves the server took, with control.
 TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) {
   Run(12 * OutcomePeriod);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
@@ -92,26 +109,102 @@ TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) 
   ASSERT_TRUE(server->DelayAnswers({{"Read", 2500}}));
   ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
   const ui::WallTime refusedFrom = env.clock.Now();
-  std::vector<double> factors;
-  for (int s = 0; s < 2 * OutcomePeriod && factors.empty(); ++s) {
-    RunInRealTime(1);
-    factors = FactorsRecordedFrom(refusedFrom);
-  }
-  ASSERT_EQ(factors.size(), 1u);
-  EXPECT_EQ(factors[0], 0.0);
-  // Its moves had not ended within its wait, and its outcome says so.
-  EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
-
+  const std::size_t lists = recorder->lists.size();
+  for (int s = 0; s < 2 * OutcomePeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
+  ASSERT_GT(recorder->lists.size(), lists) << "no pass wrote its moves";
   ASSERT_TRUE(server->DelayAnswers({}));
-  for (int s = 0; s < 2 * OutcomePeriod && factors.size() < 2; ++s) {
+
+  std::vector<double> factors;
+  for (int s = 0; s < 4 * OutcomePeriod && factors.size() < 2; ++s) {
     RunInRealTime(1);
     factors = FactorsRecordedFrom(refusedFrom);
   }
   ASSERT_EQ(factors.size(), 2u);
+  EXPECT_EQ(factors[0], 0.0);
   EXPECT_EQ(factors[1], 100.0);
   EXPECT_TRUE(ListHolds("OPC Write Refused")) << "the refusal is listed";
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
+
+// How the server answers the one pass whose moves it answers after that pass stopped waiting.
+struct LateAnswer {
+  const char* name;
+  bool refused;
+  double status;  // the status and service factor of that pass's record
+  double factor;
+  const char* cause;  // why its moves did not reach the plant; empty when they did
+};
+
+void PrintTo(const LateAnswer& answer, std::ostream* out) {
+  *out << answer.name;
+}
+
+// A run every second pass, so that the pass after the one whose moves are answered late runs
+// nothing: what it says of that run stays to be seen.
+class OpcLateAnswerTest : public OpcPassOutcomeTest,
+                          public ::testing::WithParamInterface<LateAnswer> {
+ protected:
+  OpcLateAnswerTest() : OpcPassOutcomeTest(2 * OutcomePeriod) {}
+};
+
+// The server answers one pass's moves 2.5 s late, past that pass's wait and before the next pass:
+// that pass's record, banner and the factor the plant is told are decided from its own answer
+// once it has come, and the next run, whose moves are answered at once, is control.
+TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
+  const LateAnswer& answer = GetParam();
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_FALSE(RecordsKept().empty());
+  ASSERT_EQ(RecordsKept().back(), std::pair(0.0, 100.0));
+
+  // The plant's own session would wait on the slow writes too: it rests meanwhile.
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"Write", 2500}}));
+  if (answer.refused) {
+    ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+  }
+  const ui::WallTime lateFrom = env.clock.Now();
+  const std::size_t lists = recorder->lists.size();
+  const std::size_t singles = recorder->singles.size();
+  for (int s = 0; s < 3 * RunPeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
+  ASSERT_EQ(recorder->lists.size(), lists + 1) << "no run wrote its moves";
+  ASSERT_TRUE(server->DelayAnswers({}));
+  // The pass has ended without their answer: nothing is recorded of its run yet.
+  EXPECT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+
+  std::vector<double> factors;
+  for (int s = 0; s < 2 * OutcomePeriod && factors.empty(); ++s) {
+    RunInRealTime(1);
+    factors = FactorsRecordedFrom(lateFrom);
+  }
+  ASSERT_EQ(factors.size(), 1u) << "the run's record did not come with the next pass";
+  EXPECT_EQ(RecordsKept().back(), std::pair(answer.status, answer.factor));
+  EXPECT_EQ(recorder->lists.size(), lists + 1) << "the record waited for another run";
+  EXPECT_EQ(S().LastRun[1].found, answer.cause);
+  if (answer.refused) {
+    EXPECT_NE(Banner().find(answer.cause), std::string::npos) << Banner();
+    // The plant is told that run's status and factor after its moves, with the watchdog.
+    EXPECT_THAT(SinglesSince(singles), ElementsAre(_, answer.status, answer.factor));
+  } else {
+    EXPECT_THAT(SinglesSince(singles), IsEmpty()) << "the plant was told another factor";
+  }
+
+  // The next run is judged by its own answer alone.
+  for (int s = 0; s < 3 * OutcomePeriod && factors.size() < 2; ++s) {
+    RunInRealTime(1);
+    factors = FactorsRecordedFrom(lateFrom);
+  }
+  ASSERT_EQ(factors.size(), 2u);
+  EXPECT_EQ(RecordsKept().back(), std::pair(0.0, 100.0));
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LateAnswers, OpcLateAnswerTest,
+    ::testing::Values(LateAnswer{"Written", false, 0.0, 100.0, ""},
+                      LateAnswer{"Refused", true, online::OutputsNotCarriedStatus, 0.0,
+                                 processlink::OpcWriteRefusedCause}),
+    [](const ::testing::TestParamInfo<LateAnswer>& info) { return std::string(info.param.name); });
 
 // The server ends the link's session and answers the next session's creation and activation 4 s
 // late. A pass held back meanwhile (its plant values grew too old) tells the plant its state by
