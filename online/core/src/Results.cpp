@@ -423,6 +423,8 @@ void SettleMovesOnTheirWay(OnlineState& state) {
   for (int i = 1; i <= MaxQueueEntries && !state.Ended; ++i) {
     RunOutcome& run = state.LastRun[i];
     if (run.heldBack != MovesHeldBack::MovesOnTheirWay) continue;
+    const bool answered =
+        state.Hooks.Link == nullptr || state.Hooks.Link->MovesOnTheirWayAnswered();
     const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
                                                      ? state.Hooks.Link->SettleMovesOnTheirWay()
                                                      : OutputFailure{run.where, run.found};
@@ -442,19 +444,25 @@ void SettleMovesOnTheirWay(OnlineState& state) {
     }
     if (displayed) {
       state.ServiceFactor[i] = verdict.serviceFactor;
-      // The factor sent with the moves claimed control: the plant is told the run's own status
-      // and factor after them.
-      if (!verdict.reached && state.Hooks.Link != nullptr)
+      // The factor sent with the moves claimed control: once they are answered as not written,
+      // the plant is told the run's own status and factor after them. Moves still unanswered
+      // are followed by the outputs of the pass now beginning, with its own status and factor.
+      if (!verdict.reached && answered && state.Hooks.Link != nullptr)
         (void)state.Hooks.Link->WriteOutputs(verdict.status);
     }
     WriteHeldRecords(state, i);
   }
 }
 
+void SettleAnsweredMovesOnTheirWay(OnlineState& state) {
+  if (state.Hooks.Link != nullptr && !state.Hooks.Link->MovesOnTheirWayAnswered()) return;
+  SettleMovesOnTheirWay(state);
+}
+
 void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.Queue.Index();
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
-  SettleMovesOnTheirWay(state);
+  SettleAnsweredMovesOnTheirWay(state);
   NoteDelivery(state, context, TakeResults(state, context, result));
   UpdateServiceFactor(state, context);
 }

@@ -231,4 +231,9 @@ std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link) {
   return NotCarried(link, why.empty() ? OpcNotWrittenCause : why);
 }
 
+bool MovesOnTheirWayAnswered(const LinkState& link) {
+  const OpcModule* module = OpcModuleOf(link);
+  return module == nullptr || module->WritesOnTheirWayEnded();
+}
+
 }  // namespace torve::processlink

@@ -556,6 +556,10 @@ bool OpcClientModule::SettleWritesOnTheirWay() {
   return OwnWritten(asked->indexes, asked->outcomes.get());
 }
 
+bool OpcClientModule::WritesOnTheirWayEnded() const {
+  return !onTheirWay_ || OpcCallPath::Ended(onTheirWay_->outcomes);
+}
+
 bool OpcClientModule::OwnWritten(std::span<const int> own,
                                  std::span<const std::pair<int, link::ItemWrite>> outcomes) {
   writeFailure_.clear();

@@ -67,6 +67,9 @@ class ProcessLink {
   // once: nothing when they reached the plant, else why not. Moves still on their way count as
   // not carried; what comes of them later is no other run's.
   virtual std::optional<OutputFailure> SettleMovesOnTheirWay() { return OutputFailure{}; }
+  // True once the moves the last WriteOutputs left on their way have an answer (written, refused
+  // or failed), or when none are on their way.
+  virtual bool MovesOnTheirWayAnswered() const { return true; }
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
   // True while a plant input found incomplete is to be looked at again soon: the display cycle

@@ -92,6 +92,7 @@ class OpcClientModule : public OpcModule {
   bool WritesOnTheirWay() const override { return onTheirWay_.has_value(); }
   // The writes of the last WriteAll only: a later WriteAll forgets those not asked about.
   bool SettleWritesOnTheirWay() override;
+  bool WritesOnTheirWayEnded() const override;
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 

@@ -69,6 +69,8 @@ class OpcModule {
   // ended written; else false, with why in WriteFailure() (not answered within the pass while
   // they are still on their way). From then on their outcome is only listed.
   virtual bool SettleWritesOnTheirWay() { return false; }
+  // True once every write the last WriteAll left on their way has ended, or when none are.
+  virtual bool WritesOnTheirWayEnded() const { return true; }
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.

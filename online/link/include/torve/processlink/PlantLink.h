@@ -47,6 +47,9 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
 // nothing when the module wrote each of them, else the module and why not (not answered within
 // the pass while they are still on their way, or the module gone).
 std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link);
+// True once the moves the last WriteOutputs left on their way to an OPC module have an answer,
+// or when none are on their way.
+bool MovesOnTheirWayAnswered(const LinkState& link);
 
 // The process link of the online program over one state and one link state.
 class PlantLink : public online::ProcessLink {
@@ -59,6 +62,9 @@ class PlantLink : public online::ProcessLink {
   }
   std::optional<online::OutputFailure> SettleMovesOnTheirWay() override {
     return processlink::SettleMovesOnTheirWay(link_);
+  }
+  bool MovesOnTheirWayAnswered() const override {
+    return processlink::MovesOnTheirWayAnswered(link_);
   }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
   bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
