@@ -199,6 +199,34 @@ TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
+// The server answers one pass's moves 2.5 s late, past that pass's wait, and the program is
+// stopped before another pass: the exit records that run once, by its own answer.
+TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheExitThatEndsTheProgram) {
+  const LateAnswer& answer = GetParam();
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_FALSE(RecordsKept().empty());
+
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"Write", 2500}}));
+  if (answer.refused) {
+    ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+  }
+  const ui::WallTime lateFrom = env.clock.Now();
+  const std::size_t lists = recorder->lists.size();
+  for (int s = 0; s < 3 * RunPeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
+  ASSERT_EQ(recorder->lists.size(), lists + 1) << "no run wrote its moves";
+  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+  // The answer comes while no pass runs.
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(server->DelayAnswers({}));
+
+  W().StopFromSystem();
+  ASSERT_TRUE(S().Ended);
+  EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
+  EXPECT_EQ(RecordsKept().back(), std::pair(answer.status, answer.factor));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LateAnswers, OpcLateAnswerTest,
     ::testing::Values(LateAnswer{"Written", false, 0.0, 100.0, ""},
