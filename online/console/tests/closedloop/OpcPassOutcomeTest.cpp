@@ -83,6 +83,16 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     return numbers;
   }
 
+  // Has the server answer writes `delayMs` late and runs in real time until a run has written its
+  // moves, which its pass leaves on their way.
+  void RunUntilMovesAnsweredAfter(int delayMs) {
+    ASSERT_TRUE(server->DelayAnswers({{"Write", delayMs}}));
+    const std::size_t lists = recorder->lists.size();
+    for (int s = 0; s < 3 * RunPeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
+    ASSERT_EQ(recorder->lists.size(), lists + 1) << "no run wrote its moves";
+    ASSERT_EQ(S().LastRun[1].heldBack, online::MovesHeldBack::MovesOnTheirWay);
+  }
+
   // Runs `seconds` of the program's time, each second taking at least a real one, so that an
   // answer the server gives late comes within the program's time as within real time.
   void RunInRealTime(int seconds) {
@@ -208,14 +218,11 @@ TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheExitThatEndsThePro
   ASSERT_FALSE(RecordsKept().empty());
 
   beforeEachSecond = {};
-  ASSERT_TRUE(server->DelayAnswers({{"Write", 2500}}));
   if (answer.refused) {
     ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
   }
   const ui::WallTime lateFrom = env.clock.Now();
-  const std::size_t lists = recorder->lists.size();
-  for (int s = 0; s < 3 * RunPeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
-  ASSERT_EQ(recorder->lists.size(), lists + 1) << "no run wrote its moves";
+  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(2500));
   ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
   // The answer comes while no pass runs.
   std::this_thread::sleep_for(3s);
@@ -225,6 +232,29 @@ TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheExitThatEndsThePro
   ASSERT_TRUE(S().Ended);
   EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
   EXPECT_EQ(RecordsKept().back(), std::pair(answer.status, answer.factor));
+}
+
+class OpcUnansweredAtExitTest : public OpcPassOutcomeTest {
+ protected:
+  OpcUnansweredAtExitTest() : OpcPassOutcomeTest(2 * OutcomePeriod) {}
+};
+
+// The program is stopped while the server still holds the answer to one pass's moves: the exit
+// records that run once, not as control, for its moves were not answered within its pass.
+TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOnceWithoutControl) {
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  beforeEachSecond = {};
+  const ui::WallTime lateFrom = env.clock.Now();
+  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
+  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+
+  W().StopFromSystem();
+  ASSERT_TRUE(S().Ended);
+  EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
+  EXPECT_EQ(RecordsKept().back(), std::pair(double{online::OutputsNotCarriedStatus}, 0.0));
+  EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
+  ASSERT_TRUE(server->DelayAnswers({}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
