@@ -400,6 +400,11 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const Ru
     state.LastRun[q] = outcome;
     return;
   }
+  // A reading that takes no results while the run's moves are still on their way says nothing of
+  // that run: their answer alone decides it, and the records the run holds stay with it.
+  if (state.LastRun[q].heldBack == MovesHeldBack::MovesOnTheirWay &&
+      outcome.heldBack == MovesHeldBack::ResultsNotTaken)
+    return;
   const std::string subject = MovesSubject(context.Name);
   const RunVerdict verdict = Judge(outcome);
   const bool sent = verdict.reached;
