@@ -54,6 +54,19 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     return factors;
   }
 
+  // The status and service factor of each record of Service_Factors dated from `from` on, in the
+  // order written.
+  std::vector<std::pair<double, double>> RecordsFrom(ui::WallTime from) const {
+    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare(
+        "SELECT \"AbortCode\", \"ServFac\" FROM \"Service_Factors\" WHERE \"Date_Time\" >= ?1 "
+        "ORDER BY rowid");
+    rows.Bind(1, online::DateTimeText(from));
+    std::vector<std::pair<double, double>> records;
+    while (rows.Step()) records.emplace_back(rows.Double(0), rows.Double(1));
+    return records;
+  }
+
   // The link index of the read tag of CV j's measurement.
   std::size_t ReadIndexOfCv(int j) {
     const std::string pv = common::TrimRight(shell.Tags.OutputNames[j]) + ".PV";
@@ -155,6 +168,25 @@ class OpcLateAnswerTest : public OpcPassOutcomeTest,
                           public ::testing::WithParamInterface<LateAnswer> {
  protected:
   OpcLateAnswerTest() : OpcPassOutcomeTest(2 * OutcomePeriod) {}
+
+  // Once the controller runs, has the server answer (as `answer` says) one run's moves 2.5 s late,
+  // past its pass's wait, and lets the answer come while no pass runs; `lateFrom` is the time
+  // from which that run's record is looked for.
+  void LeaveMovesAnsweredBetweenPasses(const LateAnswer& answer, ui::WallTime& lateFrom) {
+    Run(12 * OutcomePeriod);
+    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+    ASSERT_FALSE(RecordsKept().empty());
+    // The plant's own session would wait on the slow writes too: it rests meanwhile.
+    beforeEachSecond = {};
+    if (answer.refused) {
+      ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+    }
+    lateFrom = env.clock.Now();
+    ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(2500));
+    ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(server->DelayAnswers({}));
+  }
 };
 
 // The server answers one pass's moves 2.5 s late, past that pass's wait and before the next pass:
@@ -213,20 +245,8 @@ TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
 // stopped before another pass: the exit records that run once, by its own answer.
 TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheExitThatEndsTheProgram) {
   const LateAnswer& answer = GetParam();
-  Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-  ASSERT_FALSE(RecordsKept().empty());
-
-  beforeEachSecond = {};
-  if (answer.refused) {
-    ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
-  }
-  const ui::WallTime lateFrom = env.clock.Now();
-  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(2500));
-  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
-  // The answer comes while no pass runs.
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(server->DelayAnswers({}));
+  ui::WallTime lateFrom;
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer, lateFrom));
 
   W().StopFromSystem();
   ASSERT_TRUE(S().Ended);
@@ -255,6 +275,38 @@ TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOn
   EXPECT_EQ(RecordsKept().back(), std::pair(double{online::OutputsNotCarriedStatus}, 0.0));
   EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
   ASSERT_TRUE(server->DelayAnswers({}));
+}
+
+// The server answers one pass's moves 2.5 s late, past that pass's wait, and the operator
+// switches the link off before another pass: the link stop records that run once, by its own
+// answer and in its own mode, and neither the passes after it nor the exit record it again.
+TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheLinkStop) {
+  const LateAnswer& answer = GetParam();
+  ui::WallTime lateFrom;
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer, lateFrom));
+  const std::size_t singles = recorder->singles.size();
+
+  env.dialogs.ExpectMessageText(
+      "Link Status = ON; Turn Link OFF" + S().CrLf + " Link ON/OFF Change May Take Upto 5 Seconds",
+      ui::Answer::Yes);
+  W().LinkStatus_Click();
+  ASSERT_TRUE(env.dialogs.AllAnswered());
+  ASSERT_NE(common::TrimRight(S().LinkSwitch[1]), "ON");
+  const std::vector<std::pair<double, double>> atStop = RecordsFrom(lateFrom);
+  ASSERT_EQ(atStop.size(), 1u) << "the link stop did not record the run";
+  EXPECT_EQ(atStop.front(), std::pair(answer.status, answer.factor));
+  if (answer.refused) {
+    // The plant is told that run's status and factor before the link stops.
+    EXPECT_THAT(SinglesSince(singles), ElementsAre(_, answer.status, answer.factor));
+  } else {
+    EXPECT_THAT(SinglesSince(singles), IsEmpty()) << "the plant was told another factor";
+  }
+
+  RunInRealTime(3 * OutcomePeriod);
+  W().StopFromSystem();
+  ASSERT_TRUE(S().Ended);
+  EXPECT_THAT(RecordsFrom(lateFrom), ElementsAre(std::pair(answer.status, answer.factor)))
+      << "the run is recorded once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
