@@ -17,6 +17,7 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/MovesNotSent.h"
 #include "torve/processlink/Messages.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::console::testing {
 namespace {
@@ -106,6 +107,25 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     ASSERT_EQ(S().LastRun[1].heldBack, online::MovesHeldBack::MovesOnTheirWay);
   }
 
+  // Once the controller runs, has the server answer one run's moves 2.5 s late (refused when
+  // `refused`), past its pass's wait, and lets the answer come while no pass runs; `lateFrom` is
+  // the time from which that run's record is looked for.
+  void LeaveMovesAnsweredBetweenPasses(bool refused, ui::WallTime& lateFrom) {
+    Run(12 * OutcomePeriod);
+    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+    ASSERT_FALSE(RecordsKept().empty());
+    // The plant's own session would wait on the slow writes too: it rests meanwhile.
+    beforeEachSecond = {};
+    if (refused) {
+      ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+    }
+    lateFrom = env.clock.Now();
+    ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(2500));
+    ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(server->DelayAnswers({}));
+  }
+
   // Runs `seconds` of the program's time, each second taking at least a real one, so that an
   // answer the server gives late comes within the program's time as within real time.
   void RunInRealTime(int seconds) {
@@ -168,25 +188,6 @@ class OpcLateAnswerTest : public OpcPassOutcomeTest,
                           public ::testing::WithParamInterface<LateAnswer> {
  protected:
   OpcLateAnswerTest() : OpcPassOutcomeTest(2 * OutcomePeriod) {}
-
-  // Once the controller runs, has the server answer (as `answer` says) one run's moves 2.5 s late,
-  // past its pass's wait, and lets the answer come while no pass runs; `lateFrom` is the time
-  // from which that run's record is looked for.
-  void LeaveMovesAnsweredBetweenPasses(const LateAnswer& answer, ui::WallTime& lateFrom) {
-    Run(12 * OutcomePeriod);
-    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-    ASSERT_FALSE(RecordsKept().empty());
-    // The plant's own session would wait on the slow writes too: it rests meanwhile.
-    beforeEachSecond = {};
-    if (answer.refused) {
-      ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
-    }
-    lateFrom = env.clock.Now();
-    ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(2500));
-    ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
-    std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(server->DelayAnswers({}));
-  }
 };
 
 // The server answers one pass's moves 2.5 s late, past that pass's wait and before the next pass:
@@ -246,7 +247,7 @@ TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
 TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheExitThatEndsTheProgram) {
   const LateAnswer& answer = GetParam();
   ui::WallTime lateFrom;
-  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer, lateFrom));
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer.refused, lateFrom));
 
   W().StopFromSystem();
   ASSERT_TRUE(S().Ended);
@@ -283,7 +284,7 @@ TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOn
 TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheLinkStop) {
   const LateAnswer& answer = GetParam();
   ui::WallTime lateFrom;
-  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer, lateFrom));
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(answer.refused, lateFrom));
   const std::size_t singles = recorder->singles.size();
 
   env.dialogs.ExpectMessageText(
@@ -405,6 +406,35 @@ TEST_F(OpcPassOutcomeTest, AValueDatedFarAheadDoesNotHoldBackTheItemsLaterValues
   Run(2 * OutcomePeriod);
   EXPECT_FALSE(link.LinkValueBad[first]);
   EXPECT_NEAR(link.LinkValues[first], start + 4.0, 1e-3);
+}
+
+class OpcQueueChangeTest : public OpcPassOutcomeTest {
+ protected:
+  OpcQueueChangeTest() : OpcPassOutcomeTest(2 * OutcomePeriod) {}
+};
+
+// The server holds the answer to one run's moves, and before another pass the queue file is
+// rewritten, as the workbench rewrites it, with another controller in front of SHELL's entry: the
+// run is recorded once, in SHELL's history and without control, before its entry leaves its place.
+TEST_F(OpcQueueChangeTest, ARunWhoseMovesAreOnTheirWayIsRecordedBeforeItsEntryLeavesItsPlace) {
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  beforeEachSecond = {};
+  const ui::WallTime lateFrom = env.clock.Now();
+  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
+  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+
+  std::vector<std::string> queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
+  ASSERT_EQ(queue.size(), 3u);
+  queue.insert(queue.begin() + 2, "\"OTHER\",0,0,1," + std::to_string(RunPeriod));
+  temp.Put("online/torvedbs.que", textio::JoinLines(queue));
+  for (int s = 0; s < 2 * OutcomePeriod && RecordsFrom(lateFrom).empty(); ++s) RunInRealTime(1);
+  ASSERT_EQ(S().Queue.Index(), 2) << "the queue was not taken";
+  EXPECT_THAT(RecordsFrom(lateFrom),
+              ElementsAre(std::pair(double{online::OutputsNotCarriedStatus}, 0.0)))
+      << "the run is recorded once, before its entry's next run";
+  EXPECT_EQ(S().LastRun[1].recordsHeld, 0);
+  ASSERT_TRUE(server->DelayAnswers({}));
 }
 
 }  // namespace
