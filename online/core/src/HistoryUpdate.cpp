@@ -337,9 +337,9 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   if (const auto lines = OpenForInput(state, path)) ReadSimulationOutput(state, context, *lines);
 }
 
-// Writes entry i's header values and the `due` records of its newest run, dated by `heldAt` for
-// records a run held while its moves were on their way, else by now. Records due of a run whose
-// moves are still on their way are held by it (LastRun) instead.
+// Writes entry i's header values and the `due` records of its newest run, dated by `heldAt` (and
+// in the mode it ran in) for records a run held while its moves were on their way, else by now.
+// Records due of a run whose moves are still on their way are held by it (LastRun) instead.
 void UpdateEntry(OnlineState& state, int i, int due,
                  std::optional<Clock::time_point> heldAt = std::nullopt) {
   ControllerContext own = MakeContext(state.StartUp().OnlineDir, state.Queue.Name(i), i);
@@ -366,10 +366,15 @@ void UpdateEntry(OnlineState& state, int i, int due,
     // Its moves went nowhere: a failed run keeps its own status.
     e.run = {.failedCycleCode = state.SolverStatus[i], .heldBack = MovesHeldBack::NotDisplayed};
   }
-  if (heldAt) e.run = state.LastRun[i];
+  if (heldAt) {
+    // The run as what became of its moves judged it, in the mode it ran in.
+    e.run = state.LastRun[i];
+    e.mode = state.LastRun[i].heldMode;
+  }
   if (!heldAt && due > 0 && e.run.heldBack == MovesHeldBack::MovesOnTheirWay) {
     state.LastRun[i].recordsHeld = due;
     state.LastRun[i].heldAt = e.dated;
+    state.LastRun[i].heldMode = e.mode;
     due = 0;
   }
   const auto path = own.PathOf(".mdb");

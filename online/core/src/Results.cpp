@@ -437,7 +437,7 @@ void SettleMovesOnTheirWay(OnlineState& state) {
     run.where = failure ? failure->target : std::string();
     run.found = failure ? failure->found : std::string();
     const bool displayed = i == state.Queue.Index();
-    if (displayed) run.mvFactor = MvFactor(state, state.Displayed);
+    // Judged with the factor of the mode it ran in (mvFactor), whatever the mode is now.
     const RunVerdict verdict = Judge(run);
     const std::string subject = MovesSubject(state.Queue.Name(i));
     if (verdict.reached) {

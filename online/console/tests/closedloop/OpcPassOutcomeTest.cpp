@@ -437,5 +437,21 @@ TEST_F(OpcQueueChangeTest, ARunWhoseMovesAreOnTheirWayIsRecordedBeforeItsEntryLe
   ASSERT_TRUE(server->DelayAnswers({}));
 }
 
+// The server takes one run's moves 2.5 s late, past its pass's wait; the workbench then asks for
+// SHELL's stop through the queue file and the program is stopped before another pass: the run is
+// recorded once, as control, in the mode it ran in.
+TEST_F(OpcQueueChangeTest, ARunWhoseMovesWereWrittenKeepsTheModeItRanInWhenItsStopComesFirst) {
+  ui::WallTime lateFrom;
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesAnsweredBetweenPasses(false, lateFrom));
+
+  std::vector<std::string> queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
+  ASSERT_EQ(queue.size(), 3u);
+  queue[2] = "\"SHELL\",-1,0,1," + std::to_string(RunPeriod);
+  temp.Put("online/torvedbs.que", textio::JoinLines(queue));
+  W().StopFromSystem();
+  ASSERT_TRUE(S().Ended);
+  EXPECT_THAT(RecordsFrom(lateFrom), ElementsAre(std::pair(0.0, 100.0)));
+}
+
 }  // namespace
 }  // namespace torve::console::testing

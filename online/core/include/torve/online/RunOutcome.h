@@ -45,9 +45,12 @@ struct RunOutcome {
   // The service factor of the run's MVs and mode (ServiceFactorOf) when its moves were to go.
   float mvFactor = 0.0f;
   // While its moves are on their way: the history records the run owes (one, or two after a
-  // period without a run), held until what became of them is known, and the time they are dated.
+  // period without a run), held until what became of them is known, the time they are dated and
+  // the entry's mode when it ran ("ON", "PREDICT", "OFF"), which they keep whatever the mode is
+  // when they are written.
   int recordsHeld = 0;
   std::chrono::system_clock::time_point heldAt{};
+  std::string heldMode{};
 };
 
 // The judgement of a run.
