@@ -99,6 +99,9 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   linkDisplayTimer.SetEnabled(false);
   controlTimer.SetEnabled(false);
   Wait(0.25f);
+  // A run whose moves are still on their way is judged and recorded now, in its own mode, while
+  // the link and the history it needs are there.
+  online::SettleMovesOnTheirWay(state);
   if (linkLibrary) {
     hooks.Link->StopCommunications();
     Wait(1.0f);

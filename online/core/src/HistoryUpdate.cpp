@@ -39,6 +39,8 @@ struct EntryValues {
   long historyLength = 0;
   int horizon = 0;
   int period = 0;
+  // The time its records are dated by: the pass's.
+  Clock::time_point dated{};
 };
 
 std::string ModeFromFlags(const OnlineState& state, int i) {
@@ -263,17 +265,18 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
     const Clock::time_point now = forms::Env().Clock().Now();
     ApplyRetention(db, services, e.historyLength, now);
     ApplyRetention(db, cvs, e.historyLength, now);
-    // The run's own record is dated now. A run that came a whole period or more late first gets
-    // one dated a period earlier, for the time in which the entry did not run: no control served
-    // it, so its service factor is 0. Each record follows the newest one before it, also when a
-    // long run or a clock set back by less than a period would date it on or before that one.
+    // The run's own record is dated by its pass. A run that came a whole period or more late
+    // first gets one dated a period earlier, for the time in which the entry did not run: no
+    // control served it, so its service factor is 0. Each record follows the newest one before
+    // it, also when a long run or a clock set back by less than a period would date it on or
+    // before that one.
     std::chrono::sys_seconds earliest = EarliestNextDate(
-        db, services, cvs, now, std::chrono::seconds(std::max(e.period, MinimumRunPeriod)));
+        db, services, cvs, e.dated, std::chrono::seconds(std::max(e.period, MinimumRunPeriod)));
     for (int r = 1; r <= due; ++r) {
       const bool missed = r < due;
       const std::chrono::sys_seconds dated =
           std::max(std::chrono::floor<std::chrono::seconds>(
-                       now - std::chrono::seconds((due - r) * e.period)),
+                       e.dated - std::chrono::seconds((due - r) * e.period)),
                    earliest);
       earliest = dated + std::chrono::seconds(1);
       const std::string date = DateTimeText(dated);
@@ -334,11 +337,16 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   if (const auto lines = OpenForInput(state, path)) ReadSimulationOutput(state, context, *lines);
 }
 
-void UpdateEntry(OnlineState& state, int i, int due) {
+// Writes entry i's header values and the `due` records of its newest run, dated by `heldAt` (and
+// in the mode it ran in) for records a run held while its moves were on their way, else by now.
+// Records due of a run whose moves are still on their way are held by it (LastRun) instead.
+void UpdateEntry(OnlineState& state, int i, int due,
+                 std::optional<Clock::time_point> heldAt = std::nullopt) {
   ControllerContext own = MakeContext(state.StartUp().OnlineDir, state.Queue.Name(i), i);
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;
+  e.dated = heldAt.value_or(forms::Env().Clock().Now());
   e.mode = ModeFromFlags(state, i);
   e.historyLength = layout->historyLength;
   e.horizon = EntryModelHorizon(state, i);
@@ -357,6 +365,17 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     e.context = &own;
     // Its moves went nowhere: a failed run keeps its own status.
     e.run = {.failedCycleCode = state.SolverStatus[i], .heldBack = MovesHeldBack::NotDisplayed};
+  }
+  if (heldAt) {
+    // The run as what became of its moves judged it, in the mode it ran in.
+    e.run = state.LastRun[i];
+    e.mode = state.LastRun[i].heldMode;
+  }
+  if (!heldAt && due > 0 && e.run.heldBack == MovesHeldBack::MovesOnTheirWay) {
+    state.LastRun[i].recordsHeld = due;
+    state.LastRun[i].heldAt = e.dated;
+    state.LastRun[i].heldMode = e.mode;
+    due = 0;
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);
@@ -377,6 +396,12 @@ void UpdateEntry(OnlineState& state, int i, int due) {
 }
 
 }  // namespace
+
+void WriteHeldRecords(OnlineState& state, int i) {
+  RunOutcome& run = state.LastRun[i];
+  const int due = std::exchange(run.recordsHeld, 0);
+  if (due > 0 && !state.Ended) UpdateEntry(state, i, due, run.heldAt);
+}
 
 void UpdateHistoryDatabase(OnlineState& state) {
   for (int i = 1; i <= state.Queue.Count() && !state.Ended; ++i) {

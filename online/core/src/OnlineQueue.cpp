@@ -13,6 +13,7 @@
 #include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
+#include "torve/online/Results.h"
 #include "torve/online/ServiceNotes.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/textio/ListLine.h"
@@ -46,6 +47,19 @@ void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::s
   }
 }
 
+// True when a run whose moves are on their way belongs to an entry that the queue about to be
+// taken (`entries`) no longer holds at that place.
+bool HeldRunMoves(const OnlineState& state, const std::vector<common::QueueEntry>& entries) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
+    if (state.LastRun[i].heldBack != MovesHeldBack::MovesOnTheirWay) continue;
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (k >= entries.size() ||
+        common::TrimRight(entries[k].QueueName) != common::TrimRight(state.Queue.Name(i)))
+      return true;
+  }
+  return false;
+}
+
 // Takes the whole queue through the reading the workbench shares (common::ReadQueueFileLines), or
 // nothing: returns the 1-based line number of the first damaged line (the arrays then keep what
 // they held), 0 when the queue was taken. An entry of three numbers takes its period from its
@@ -63,6 +77,8 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
   }
   const std::optional<std::string>& current = items.current;
   if (items.header) state.Queue.HoldHeader(*items.header, items.headerQuoted);
+  // A run whose moves are on their way is judged while its entry is still where it ran.
+  if (HeldRunMoves(state, entries)) SettleMovesOnTheirWay(state);
   EndNotesOfLeavingControllers(state, current, entries);
   state.Queue.HoldEntries(current, entries);
   return 0;
@@ -223,6 +239,9 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     return;
   }
   if (!ReadOnlineQueue(state)) return;
+  // Before the controllers are turned off and the link stops: a run whose moves are still on
+  // their way gets its record, in its own mode.
+  SettleMovesOnTheirWay(state);
   if (state.Queue.Count() > 0) {
     state.Queue.TurnAllOff();
     WriteOnlineQueue(state);

@@ -11,6 +11,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
@@ -394,6 +395,16 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
 // banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
   const int q = state.Queue.Index();
+  // Moves on their way leave the banner as it is until what became of them is known.
+  if (outcome.heldBack == MovesHeldBack::MovesOnTheirWay) {
+    state.LastRun[q] = outcome;
+    return;
+  }
+  // A reading that takes no results while the run's moves are still on their way says nothing of
+  // that run: their answer alone decides it, and the records the run holds stay with it.
+  if (state.LastRun[q].heldBack == MovesHeldBack::MovesOnTheirWay &&
+      outcome.heldBack == MovesHeldBack::ResultsNotTaken)
+    return;
   const std::string subject = MovesSubject(context.Name);
   const RunVerdict verdict = Judge(outcome);
   const bool sent = verdict.reached;
@@ -413,9 +424,50 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const Ru
 
 }  // namespace
 
+void SettleMovesOnTheirWay(OnlineState& state) {
+  for (int i = 1; i <= MaxQueueEntries && !state.Ended; ++i) {
+    RunOutcome& run = state.LastRun[i];
+    if (run.heldBack != MovesHeldBack::MovesOnTheirWay) continue;
+    const bool answered =
+        state.Hooks.Link == nullptr || state.Hooks.Link->MovesOnTheirWayAnswered();
+    const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
+                                                     ? state.Hooks.Link->SettleMovesOnTheirWay()
+                                                     : OutputFailure{run.where, run.found};
+    run.heldBack = failure ? failure->reason : MovesHeldBack::None;
+    run.where = failure ? failure->target : std::string();
+    run.found = failure ? failure->found : std::string();
+    const bool displayed = i == state.Queue.Index();
+    // Judged with the factor of the mode it ran in (mvFactor), whatever the mode is now.
+    const RunVerdict verdict = Judge(run);
+    const std::string subject = MovesSubject(state.Queue.Name(i));
+    if (verdict.reached) {
+      state.MovesDue[i] = false;
+      EndBannerNote(state, subject);
+    } else {
+      HoldBannerNote(state, subject,
+                     Now() + " " + MovesNotSentPrefix + run.where + " - " + verdict.cause);
+    }
+    if (displayed) {
+      state.ServiceFactor[i] = verdict.serviceFactor;
+      // The factor sent with the moves claimed control: once they are answered as not written,
+      // the plant is told the run's own status and factor after them. Moves still unanswered
+      // are followed by the outputs of the pass now beginning, with its own status and factor.
+      if (!verdict.reached && answered && state.Hooks.Link != nullptr)
+        (void)state.Hooks.Link->WriteOutputs(verdict.status);
+    }
+    WriteHeldRecords(state, i);
+  }
+}
+
+void SettleAnsweredMovesOnTheirWay(OnlineState& state) {
+  if (state.Hooks.Link != nullptr && !state.Hooks.Link->MovesOnTheirWayAnswered()) return;
+  SettleMovesOnTheirWay(state);
+}
+
 void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.Queue.Index();
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
+  SettleAnsweredMovesOnTheirWay(state);
   NoteDelivery(state, context, TakeResults(state, context, result));
   UpdateServiceFactor(state, context);
 }

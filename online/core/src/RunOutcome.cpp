@@ -22,6 +22,7 @@ int HeldBackStatus(MovesHeldBack reason) {
     case MovesHeldBack::PlantValuesTooOld:
       return PlantValuesTooOldStatus;
     case MovesHeldBack::OutputsNotCarried:
+    case MovesHeldBack::MovesOnTheirWay:
       return OutputsNotCarriedStatus;
     case MovesHeldBack::NotDisplayed:
       return NotDisplayedStatus;

@@ -112,11 +112,27 @@ std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state,
   ClearLabBiasChanged(state, link);
   const bool written = module->WriteAll(link.OpcWriteValues);
   link.OpcLastWrite = forms::Env().Clock().Now();
+  if (!written && module->WritesOnTheirWay()) {
+    return online::OutputFailure{common::Trim(link.Config.LinkProgram), module->WriteFailure(),
+                                 online::MovesHeldBack::MovesOnTheirWay};
+  }
   if (!written) {
     const std::string why = module->WriteFailure();
     return NotCarried(link, why.empty() ? OpcNotWrittenCause : why);
   }
   return std::nullopt;
+}
+
+// The OPC module of the link's kind; none for another kind of link.
+OpcModule* OpcModuleOf(const LinkState& link) {
+  switch (LinkKindOf(link.Config.LinkProgram)) {
+    case LinkKind::RtpOpc:
+      return link.RtpOpc;
+    case LinkKind::WtOpc:
+      return link.WtOpc;
+    default:
+      return nullptr;
+  }
 }
 
 // Moves held back from a plant that nothing failed to write to, and why.
@@ -205,6 +221,19 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   }
   if (link.StandbyFlag == 1) return HeldBack(link, online::MovesHeldBack::PlantStandby);
   return std::nullopt;
+}
+
+std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link) {
+  OpcModule* module = OpcModuleOf(link);
+  if (!module) return NotCarried(link, OpcModuleMissingCause);
+  if (module->SettleWritesOnTheirWay()) return std::nullopt;
+  const std::string why = module->WriteFailure();
+  return NotCarried(link, why.empty() ? OpcNotWrittenCause : why);
+}
+
+bool MovesOnTheirWayAnswered(const LinkState& link) {
+  const OpcModule* module = OpcModuleOf(link);
+  return module == nullptr || module->WritesOnTheirWayEnded();
 }
 
 }  // namespace torve::processlink

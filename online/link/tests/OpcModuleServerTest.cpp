@@ -196,6 +196,7 @@ TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesAndTakesT
     }
     EXPECT_FALSE(module.WriteAll({OpcValue(), 10.0f * pass}));
     EXPECT_EQ(module.WriteFailure(), OpcWriteUnconfirmedCause);
+    EXPECT_TRUE(module.WritesOnTheirWay());
     EXPECT_LE(std::chrono::steady_clock::now() - due, std::chrono::milliseconds(3400));
   }
 }

@@ -11,6 +11,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/Results.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/sys/ProgramNames.h"
@@ -108,6 +109,9 @@ void ProcessLinkControl::StartLink() {
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
 // the switch is "OFF" before the outputs are written.
 void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
+  // A run whose moves are still on their way is judged and recorded now, in its own mode, while
+  // the link that carries their answer is there: after the stop no answer can come.
+  online::SettleMovesOnTheirWay(state_);
   const int entry = std::max(state_.Queue.Index(), 0);
   state_.LinkControl.TurnOff(entry);
   w.LinkStatus.SetChecked(false);

@@ -6,6 +6,7 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/ProcessDataFile.h"
+#include "torve/online/Results.h"
 #include "torve/online/TuningFile.h"
 
 namespace torve::console {
@@ -43,6 +44,8 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer2 - 7");
+  // The run whose moves the last pass left on their way is judged before a new one is made.
+  online::SettleMovesOnTheirWay(state);
   RUN_TORVEON(state, host, solver);
   host.SetDebugPoint("Timer2 - 8");
   if (displayed) ReadDisplayedResults(state);

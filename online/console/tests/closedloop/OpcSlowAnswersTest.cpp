@@ -32,12 +32,13 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
     StartSecured("TORVEOPC");
-    // Each control pass that ran the controller (its history grew) notes whether every read
-    // item's value was good, and the setpoint it wrote.
+    // Each control pass that ran the controller (its history grew, or holds the run's record
+    // until its moves are answered) notes whether every read item's value was good, and the
+    // setpoint it wrote.
     parts->hooks.ControlPass = [inner = parts->hooks.ControlPass, this](OnlineMainWindow& w) {
-      const std::size_t recordsBefore = watching_ ? RecordsKept().size() : 0;
+      const std::size_t runsBefore = watching_ ? RunsRecorded() : 0;
       inner(w);
-      if (!watching_ || RecordsKept().size() == recordsBefore) return;
+      if (!watching_ || RunsRecorded() == runsBefore) return;
       const processlink::LinkState& link = parts->link;
       bool good = true;
       for (int i = 1; i <= link.Counts.ReadCount; ++i)
@@ -57,6 +58,11 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
       Run(1);
       std::this_thread::sleep_until(next);
     }
+  }
+
+  // The records kept and those a run holds while its moves are on their way.
+  std::size_t RunsRecorded() {
+    return RecordsKept().size() + static_cast<std::size_t>(S().LastRun[1].recordsHeld);
   }
 
   struct Pass {
@@ -111,10 +117,10 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(100ms);
   EXPECT_EQ(bridge->OnServer(setpointTag), last);
-  // A record a pass, and no more of them say control than the server took writes: none is
-  // credited with moves the server never took.
+  // A record a pass (the last pass's held while its moves are on their way), and no more of them
+  // say control than the server took writes: none is credited with moves the server never took.
   const std::vector<std::pair<double, double>> records = RecordsKept();
-  ASSERT_GE(records.size(), recordsBefore + PassesWatched);
+  ASSERT_GE(RunsRecorded(), recordsBefore + PassesWatched);
   const auto control = std::count_if(records.begin() + static_cast<long>(recordsBefore),
                                      records.end(), [](const auto& r) { return r.second > 0; });
   EXPECT_LE(control, made["Write"] - before["Write"]);

@@ -42,6 +42,9 @@ class WriteRecordingModule : public processlink::OpcModule {
   }
   std::string ConnectRefusal() const override { return module_.ConnectRefusal(); }
   std::string WriteFailure() const override { return module_.WriteFailure(); }
+  bool WritesOnTheirWay() const override { return module_.WritesOnTheirWay(); }
+  bool SettleWritesOnTheirWay() override { return module_.SettleWritesOnTheirWay(); }
+  bool WritesOnTheirWayEnded() const override { return module_.WritesOnTheirWayEnded(); }
 
   std::vector<WriteList> lists;
   // Every single written, with the handle of its item.

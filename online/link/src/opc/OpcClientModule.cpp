@@ -32,8 +32,10 @@ constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // the pass goes on (the values left unread are bad). A read answered after its pass's wait is
 // taken by the next pass, so a server slower than this but inside the call limit still gives its
 // values, a pass late. A pass waits for its own writes as long again, also behind a call in
-// flight, and is credited only with those that ended written within it: the outcome of a write
-// that ends later is listed when it comes, never counted for another pass.
+// flight, and is credited only with its own writes that ended written: within its wait, or, for
+// writes still on their way when it ends, once it asks what became of them (at the latest at the
+// next pass). An outcome is never counted for another pass; one that comes after the asking is
+// only listed.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -497,6 +499,7 @@ void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>
 bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   TakeReconnection();
   writeFailure_.clear();
+  onTheirWay_.reset();
   if (reconnection_) {
     writeFailure_ = OpcWriteReconnectingCause;
     return false;
@@ -533,14 +536,36 @@ bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
   const auto deadline = std::chrono::steady_clock::now() + PassWait;
   std::vector<int> own;
   for (const OpcItemWrite& write : writes) own.push_back(write.index);
-  // The caller is credited only with its own writes, once they ended within its wait.
+  // The caller is credited only with its own writes: those that ended within its wait now, the
+  // others once it asks what became of them.
   const auto outcomes = Queue(std::move(writes));
   if (!path_.AwaitWithin(outcomes, deadline)) {
     writeFailure_ = OpcWriteUnconfirmedCause;
+    onTheirWay_ = OwnWrites{std::move(own), outcomes};
     return false;
   }
   NoteEndedWrites();
-  for (const auto& [index, outcome] : outcomes.get()) {
+  return OwnWritten(own, outcomes.get());
+}
+
+bool OpcClientModule::SettleWritesOnTheirWay() {
+  writeFailure_ = OpcWriteUnconfirmedCause;
+  const std::optional<OwnWrites> asked = std::exchange(onTheirWay_, std::nullopt);
+  // Writes still waiting their turn may yet take a later call's values in place of theirs: from
+  // now on they are no one's.
+  if (!asked || !OpcCallPath::Ended(asked->outcomes)) return false;
+  NoteEndedWrites();
+  return OwnWritten(asked->indexes, asked->outcomes.get());
+}
+
+bool OpcClientModule::WritesOnTheirWayEnded() const {
+  return !onTheirWay_ || OpcCallPath::Ended(onTheirWay_->outcomes);
+}
+
+bool OpcClientModule::OwnWritten(std::span<const int> own,
+                                 std::span<const std::pair<int, link::ItemWrite>> outcomes) {
+  writeFailure_.clear();
+  for (const auto& [index, outcome] : outcomes) {
     if (std::ranges::find(own, index) == own.end()) continue;
     switch (outcome.status) {
       case link::WriteStatus::Written:

@@ -84,6 +84,13 @@ class ProcessLink {
   // plant in standby, the link program not running, plant values past the input age limit);
   // nothing when they reached it. With another status, only a failed write is returned.
   virtual std::optional<OutputFailure> WriteOutputs(int status) = 0;
+  // What became of the moves the last WriteOutputs left on their way (MovesOnTheirWay), asked
+  // once: nothing when they reached the plant, else why not. Moves still on their way count as
+  // not carried; what comes of them later is no other run's.
+  virtual std::optional<OutputFailure> SettleMovesOnTheirWay() { return OutputFailure{}; }
+  // True once the moves the last WriteOutputs left on their way have an answer (written, refused
+  // or failed), or when none are on their way.
+  virtual bool MovesOnTheirWayAnswered() const { return true; }
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
   // True while a plant input found incomplete is to be looked at again soon: the display cycle

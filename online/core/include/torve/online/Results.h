@@ -31,11 +31,26 @@ enum ResultsCode : int {
 // or script, a file that cannot be read, outputs the link did not carry to the plant or that
 // reached none: the link switched off, the plant in standby, the link program not running, plant
 // values past the input age limit) hold it, naming the file or the link and the cause, and leave
-// MovesDue set; a reading that finds nothing new leaves a note already held. What the reading
-// found becomes the run's outcome (LastRun), which its history record keeps as Judge decides it;
-// the banner's note says the judged cause. The outputs carry the run's service factor: 0 for a
-// failed cycle. Nothing happens while the controller is not queued.
+// MovesDue set; a reading that finds nothing new leaves a note already held. Moves the link left
+// on their way leave the banner as it is: the run is judged once the link tells what became of
+// them (SettleAnsweredMovesOnTheirWay, which the reading calls before it looks at new results;
+// SettleMovesOnTheirWay at the latest, when the next pass begins); until then a reading that
+// takes no results leaves that run, and the records it holds, as they are. What the reading found
+// becomes the run's outcome (LastRun), which its history record keeps as Judge
+// decides it; the banner's note says the judged cause. The outputs carry the run's service factor:
+// 0 for a failed cycle. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
+
+// Asks the link what became of moves it left on their way (LastRun MovesOnTheirWay, at most one
+// run's), and judges that run by its own moves alone: its banner note held or ended, the plant
+// told its status and factor when they did not reach it, and the records it holds written.
+// Moves still unanswered count as not carried. A control pass calls it before its scheduler makes
+// a new run; the exit, the link's switch-off and a queue that takes the entry's place call it
+// before they stop the link or change the entry.
+void SettleMovesOnTheirWay(OnlineState& state);
+// The same, once the link has the moves' answer; moves still unanswered stay on their way until
+// their answer or the next control pass, whichever comes first. ReadResults calls it first.
+void SettleAnsweredMovesOnTheirWay(OnlineState& state);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.
 void ReadPredictions(OnlineState& state, ControllerContext& context,

@@ -5,6 +5,7 @@
 // library's status, a failed script, a result file, the link's answer); no part of the program
 // picks a status, a factor or a cause of its own.
 
+#include <chrono>
 #include <string>
 
 #include "torve/online/MovesNotSent.h"
@@ -22,6 +23,9 @@ enum class MovesHeldBack {
   OutputsNotCarried,    // a write that failed, a link not started
   NotDisplayed,         // only the displayed controller's moves go to the plant
   PlantValuesNotTaken,  // the link input file has not been taken for the short-file limit
+  // The link's write of them had not ended when the pass stopped waiting for it: not control
+  // until the link tells what became of them, which it is asked at the latest at the next pass.
+  MovesOnTheirWay,
 };
 
 struct RunOutcome {
@@ -40,6 +44,13 @@ struct RunOutcome {
   std::string found{};
   // The service factor of the run's MVs and mode (ServiceFactorOf) when its moves were to go.
   float mvFactor = 0.0f;
+  // While its moves are on their way: the history records the run owes (one, or two after a
+  // period without a run), held until what became of them is known, the time they are dated and
+  // the entry's mode when it ran ("ON", "PREDICT", "OFF"), which they keep whatever the mode is
+  // when they are written.
+  int recordsHeld = 0;
+  std::chrono::system_clock::time_point heldAt{};
+  std::string heldMode{};
 };
 
 // The judgement of a run.

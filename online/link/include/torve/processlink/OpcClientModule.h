@@ -85,10 +85,15 @@ class OpcClientModule : public OpcModule {
   // sent once it is made, or listed as not sent when it failed.
   void WriteOne(const OpcValue& value, long handle) override;
   // True only when every write of this call ended written within the pass's wait: a write
-  // refused, not sent, unanswered or still on its way then makes it false. The outcomes of
-  // earlier calls' writes are noted, never counted here.
+  // refused, not sent, unanswered or still on its way then makes it false; writes still on their
+  // way are this call's until SettleWritesOnTheirWay asks about them. The outcomes of earlier
+  // calls' writes are noted, never counted here.
   bool WriteAll(const std::vector<OpcValue>& values) override;
   std::string WriteFailure() const override { return writeFailure_; }
+  bool WritesOnTheirWay() const override { return onTheirWay_.has_value(); }
+  // The writes of the last WriteAll only: a later WriteAll forgets those not asked about.
+  bool SettleWritesOnTheirWay() override;
+  bool WritesOnTheirWayEnded() const override;
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 
@@ -149,8 +154,13 @@ class OpcClientModule : public OpcModule {
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
   // Queues `writes` and waits for their outcome at most the pass's wait; true only when each of
-  // them ended written within it, else why not in writeFailure_.
+  // them ended written within it, else why not in writeFailure_. Writes that did not end within
+  // it are kept in onTheirWay_.
   bool Send(std::vector<OpcItemWrite> writes);
+  // Whether each write of the item indexes `own` ended written among `outcomes`, else why not in
+  // writeFailure_.
+  bool OwnWritten(std::span<const int> own,
+                  std::span<const std::pair<int, link::ItemWrite>> outcomes);
   // Sends `writes`, or has them wait their turn behind the call in flight, taken into the last
   // order of the same kind that is not yet being sent; the outcomes of that order.
   OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> Queue(
@@ -212,13 +222,20 @@ class OpcClientModule : public OpcModule {
   // The read a pass stopped waiting for, until a later pass has looked at its answer.
   std::optional<LateRead> lateRead_;
   // Writes sent or waiting their turn, and the outcomes of each write once the call has ended.
-  struct WritesOnTheirWay {
+  struct OrderOnItsWay {
     std::shared_ptr<OpcWriteOrder> order;
     OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
     bool single = false;  // singles, or the writes of a whole output set
   };
   // Oldest first, until their outcomes are noted.
-  std::deque<WritesOnTheirWay> writeOrders_;
+  std::deque<OrderOnItsWay> writeOrders_;
+  // The writes of the last WriteAll that had not ended within its wait, by item index, with the
+  // outcomes of their order; until asked about.
+  struct OwnWrites {
+    std::vector<int> indexes;
+    OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
+  };
+  std::optional<OwnWrites> onTheirWay_;
   // Every call to the server; last, so that it waits for the call in flight before the rest goes.
   OpcCallPath path_;
 };

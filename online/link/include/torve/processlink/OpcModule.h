@@ -57,11 +57,20 @@ class OpcModule {
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // finite number is skipped. Writes the server refuses are noted in the link message list and
   // counted. True when the server took every value sent; false when it refused one, one was not
-  // sent or not answered within the pass's short wait (a lost connection, a call still in flight),
-  // or while the connection is being made again.
+  // sent or not answered within the pass's short wait (a lost connection, a call still in flight:
+  // WritesOnTheirWay), or while the connection is being made again.
   virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
   // Why the last WriteAll returned false, when the module can tell; empty otherwise.
   virtual std::string WriteFailure() const { return {}; }
+  // True when the last WriteAll returned false only because its writes had not ended within the
+  // pass's wait: they are still on their way.
+  virtual bool WritesOnTheirWay() const { return false; }
+  // What became of the writes the last WriteAll left on their way, asked once: true when each
+  // ended written; else false, with why in WriteFailure() (not answered within the pass while
+  // they are still on their way). From then on their outcome is only listed.
+  virtual bool SettleWritesOnTheirWay() { return false; }
+  // True once every write the last WriteAll left on their way has ended, or when none are.
+  virtual bool WritesOnTheirWayEnded() const { return true; }
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.

@@ -33,13 +33,23 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 // module or the link output file <NAME>.out. Returns the file or the link, what it found and
 // why when the values meant for the plant did not reach it: the link
 // output file cannot be written, the link library or OPC module is missing, the library holds no
-// tag set, the outputs outnumber the write tags, or an OPC module did not write every item.
+// tag set, the outputs outnumber the write tags, or an OPC module did not write every item; moves
+// an OPC module had not written within the pass's wait are MovesOnTheirWay, until
+// SettleMovesOnTheirWay tells what became of them.
 // Nothing is returned while the link switch is "OFF". Moves of status 0 whose link input file is
 // not taken, whose plant values are past the input age limit, or whose link program is not
 // running are held back before anything is written: the plant is told the status and service
 // factor of the held-back run's judgement (online::Judge) and nothing of its results.
 std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
                                                   int status);
+
+// What became of the moves the last WriteOutputs left on their way to an OPC module, asked once:
+// nothing when the module wrote each of them, else the module and why not (not answered within
+// the pass while they are still on their way, or the module gone).
+std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link);
+// True once the moves the last WriteOutputs left on their way to an OPC module have an answer,
+// or when none are on their way.
+bool MovesOnTheirWayAnswered(const LinkState& link);
 
 // The process link of the online program over one state and one link state.
 class PlantLink : public online::ProcessLink {
@@ -49,6 +59,12 @@ class PlantLink : public online::ProcessLink {
   void Read_DDEFile() override { processlink::Read_DDEFile(state_, link_); }
   std::optional<online::OutputFailure> WriteOutputs(int status) override {
     return processlink::WriteOutputs(state_, link_, status);
+  }
+  std::optional<online::OutputFailure> SettleMovesOnTheirWay() override {
+    return processlink::SettleMovesOnTheirWay(link_);
+  }
+  bool MovesOnTheirWayAnswered() const override {
+    return processlink::MovesOnTheirWayAnswered(link_);
   }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
   bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
