@@ -112,7 +112,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
   // the time from which that run's record is looked for.
   void LeaveMovesAnsweredBetweenPasses(bool refused, ui::WallTime& lateFrom) {
     Run(12 * OutcomePeriod);
-    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+    ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
     ASSERT_FALSE(RecordsKept().empty());
     // The plant's own session would wait on the slow writes too: it rests meanwhile.
     beforeEachSecond = {};
@@ -196,7 +196,7 @@ class OpcLateAnswerTest : public OpcPassOutcomeTest,
 TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
   const LateAnswer& answer = GetParam();
   Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   ASSERT_FALSE(RecordsKept().empty());
   ASSERT_EQ(RecordsKept().back(), std::pair(0.0, 100.0));
 
@@ -264,7 +264,7 @@ class OpcUnansweredAtExitTest : public OpcPassOutcomeTest {
 // records that run once, not as control, for its moves were not answered within its pass.
 TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOnceWithoutControl) {
   Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   beforeEachSecond = {};
   const ui::WallTime lateFrom = env.clock.Now();
   ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
@@ -292,7 +292,7 @@ TEST_P(OpcLateAnswerTest, APassAnsweredLateIsRecordedOnceByTheLinkStop) {
       ui::Answer::Yes);
   W().LinkStatus_Click();
   ASSERT_TRUE(env.dialogs.AllAnswered());
-  ASSERT_NE(common::TrimRight(S().LinkSwitch[1]), "ON");
+  ASSERT_FALSE(S().LinkControl.IsOn(1));
   const std::vector<std::pair<double, double>> atStop = RecordsFrom(lateFrom);
   ASSERT_EQ(atStop.size(), 1u) << "the link stop did not record the run";
   EXPECT_EQ(atStop.front(), std::pair(answer.status, answer.factor));
@@ -418,7 +418,7 @@ class OpcQueueChangeTest : public OpcPassOutcomeTest {
 // run is recorded once, in SHELL's history and without control, before its entry leaves its place.
 TEST_F(OpcQueueChangeTest, ARunWhoseMovesAreOnTheirWayIsRecordedBeforeItsEntryLeavesItsPlace) {
   Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   beforeEachSecond = {};
   const ui::WallTime lateFrom = env.clock.Now();
   ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
