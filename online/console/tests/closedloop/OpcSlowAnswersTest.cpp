@@ -101,9 +101,9 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   ASSERT_GT(moving, static_cast<long>(PassesWatched / 2));
   EXPECT_GE(made["Write"] - before["Write"], moving - 1);
   EXPECT_LE(made["Read"] - before["Read"], static_cast<int>(PassesWatched) + 1);
-  // The passes get their values, those of the pass before where the read outlasted the pass's
-  // wait: a read that waits behind a write and the table's read too misses passes.
-  EXPECT_GE(10 * good, 7 * static_cast<long>(PassesWatched)) << good << " passes had good values";
+  // At least 9 passes in 10 get their values, those of the pass before where the read outlasted
+  // the pass's wait: a read that waits behind a write misses passes.
+  EXPECT_GE(10 * good, 9 * static_cast<long>(PassesWatched)) << good << " passes had good values";
   // The last pass's moves reach the server.
   const std::optional<double> last = passes_.back().setpoint;
   const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -28,12 +28,14 @@ constexpr int Tries = 3;
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // The longest a pass waits for the answer of a call it began: long enough for a slow server's
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
-// a call still in flight: a read or write asked for meanwhile waits its turn behind that call and
-// the pass goes on (the values left unread are bad). A read answered after its pass's wait is
-// taken by the next pass, so a server slower than this but inside the call limit still gives its
-// values, a pass late. A pass waits for its own writes as long again, also behind a call in
-// flight, and is credited only with those that ended written within it: the outcome of a write
-// that ends later is listed when it comes, never counted for another pass.
+// a call still in flight: a read asked for meanwhile waits its turn behind the read in flight, a
+// write behind the write, and the pass goes on (the values left unread are bad). Reads and writes
+// have lanes of their own, so that a pass's read never waits behind the writes of the pass
+// before. A read answered after its pass's wait is taken by the next pass, so a server slower
+// than this but inside the call limit still gives its values, a pass late. A pass waits for its
+// own writes as long again, also behind a write in flight, and is credited only with those that
+// ended written within it: the outcome of a write that ends later is listed when it comes, never
+// counted for another pass.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -389,10 +391,10 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
   }
   // A read still waiting or in flight is the next pass's: no second one behind it.
   if (lateRead_) return late;
-  const auto own =
-      path_.Ask(PassWait, [&client = client_, connection = connection_, group = group_, items] {
-        return client.ReadItems(connection, group, items);
-      });
+  const auto own = path_.Ask(OpcCallPath::Lane::Reads, PassWait,
+                             [&client = client_, connection = connection_, group = group_, items] {
+                               return client.ReadItems(connection, group, items);
+                             });
   if (OpcCallPath::Ended(own)) return own.get();
   lateRead_ = LateRead{connection_, group_, items, own};
   return late;
@@ -569,7 +571,8 @@ OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> OpcClientMo
       writeOrders_.back().order->TakeIn(connection_, group_, writes))
     return writeOrders_.back().outcomes;
   auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
-  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
+  auto outcomes = path_.Ask(OpcCallPath::Lane::Writes, PassWait,
+                            [&client = client_, order] { return order->SendBy(client); });
   writeOrders_.push_back({std::move(order), outcomes, single});
   return outcomes;
 }
