@@ -91,9 +91,11 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   ASSERT_EQ(passes_.size(), PassesWatched) << "the controller ran every period";
 
   const auto good = std::ranges::count_if(passes_, &Pass::valuesGood);
-  std::cout << good << " of " << passes_.size() << " passes had good values; "
-            << made["Read"] - before["Read"] << " Read and " << made["Write"] - before["Write"]
-            << " Write requests\n";
+  std::string goodByPass;
+  for (const Pass& pass : passes_) goodByPass += pass.valuesGood ? '+' : '-';
+  std::cout << good << " of " << passes_.size() << " passes had good values (" << goodByPass
+            << "); " << made["Read"] - before["Read"] << " Read and "
+            << made["Write"] - before["Write"] << " Write requests\n";
   // Every pass's moves are sent, none dropped for a later pass's: a Write request each, the last
   // of them on its way still; and no more than a read a pass, the namespace table's with it.
   const auto moving =

@@ -337,18 +337,23 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
+  const bool besideAWrite = path_.Busy(OpcCallPath::Lane::Writes);
   const std::optional<std::vector<link::ItemRead>> reads = ReadWithinPass(items);
   if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
   // Neither this pass's read nor an earlier one answered, or an earlier call is still in flight:
   // every value is bad this pass.
-  if (!reads) {
+  const auto allBad = [&] {
     for (int n = 1; n <= readCount_; ++n) values[n] = ReadValue(n, link::ItemRead{});
     return true;
-  }
-  // A read that did not complete is no read: no values rather than blanks.
+  };
+  if (!reads) return allBad();
+  // A read that did not complete is no read: no values rather than blanks. When a write was out
+  // beside it, the connection may have been lost for that write (a server gone silent leaves it
+  // unanswered): the pass's values are bad, as when its read waits behind a write in flight, and
+  // the link is down from the next pass.
   if (!client_.IsConnected(connection_)) {
     Reconnect();
-    return false;
+    return besideAWrite ? allBad() : false;
   }
   if (reads->size() != items.size()) return false;
   // An item whose value could not be taken is that item's fault: its value is bad, the others'
