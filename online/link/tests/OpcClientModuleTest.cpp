@@ -503,6 +503,23 @@ TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
   EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
 }
 
+// A write left unanswered closes the connection, failing the read out beside it: the read was
+// not answered either, so the pass's values are bad, and the link is down from the next pass.
+TEST_P(BothModulesTest, AReadThatLosesTheConnectionBesideAWriteInFlightLeavesItsValuesBad) {
+  OpcClientModule& m = WithItems();
+  client.AnswerAfter({3000ms, 0ms});  // the write is slow, the read is not
+  EXPECT_FALSE(m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}));
+  ASSERT_EQ(client.AnsweredWrites(), 0) << "the write is still out";
+  client.loseConnectionOnRead = true;
+  const OpcValue old(std::string("old"));
+  std::vector<OpcValue> values(6, old);
+  EXPECT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(values, (std::vector<OpcValue>{old, OpcFault::Bad, std::string(), OpcFault::Bad,
+                                           OpcFault::Bad, OpcFault::Bad}));
+  client.loseConnectionOnRead = false;
+  EXPECT_FALSE(m.ReadAll(values));
+}
+
 // A server that stalls costs a pass at most its short wait for its own call: the pass goes on with
 // every value bad; later passes begin no read behind the one in flight, and their writes, in a
 // lane of their own, wait their turn and are sent once the server answers, when values flow
