@@ -503,9 +503,27 @@ TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
   EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
 }
 
+// A write left unanswered closes the connection, failing the read out beside it: the read was
+// not answered either, so the pass's values are bad, and the link is down from the next pass.
+TEST_P(BothModulesTest, AReadThatLosesTheConnectionBesideAWriteInFlightLeavesItsValuesBad) {
+  OpcClientModule& m = WithItems();
+  client.AnswerAfter({3000ms, 0ms});  // the write is slow, the read is not
+  EXPECT_FALSE(m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}));
+  ASSERT_EQ(client.AnsweredWrites(), 0) << "the write is still out";
+  client.loseConnectionOnRead = true;
+  const OpcValue old(std::string("old"));
+  std::vector<OpcValue> values(6, old);
+  EXPECT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(values, (std::vector<OpcValue>{old, OpcFault::Bad, std::string(), OpcFault::Bad,
+                                           OpcFault::Bad, OpcFault::Bad}));
+  client.loseConnectionOnRead = false;
+  EXPECT_FALSE(m.ReadAll(values));
+}
+
 // A server that stalls costs a pass at most its short wait for its own call: the pass goes on with
-// every value bad; later passes begin no call behind the one in flight: their writes wait their
-// turn and are sent once the server answers, when values flow again. A pass whose writes have not
+// every value bad; later passes begin no read behind the one in flight, and their writes, in a
+// lane of their own, wait their turn and are sent once the server answers, when values flow
+// again. A pass whose writes have not
 // ended within its wait is not credited with them, and a single asked for later goes after them,
 // by itself.
 TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesBad) {
@@ -531,9 +549,12 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
   EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 2000ms);
   EXPECT_FALSE(written);  // still on its way
   EXPECT_EQ(m.WriteFailure(), OpcWriteUnconfirmedCause);
-  // A write begun beside the held read would be held by now.
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(client.HeldCalls(), 1);  // the first read alone
+  // The write goes beside the held read, in a lane of its own; the second pass's read waits
+  // behind the first.
+  for (int look = 0; look < 100 && client.HeldCalls() < 2; ++look)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(client.HeldCalls(), 2);  // the first read and the write
   EXPECT_LE(timed([&] { m.WriteOne(5.0f, handles[6]); }), 250ms);
   EXPECT_EQ(client.AnsweredWrites(), 0);
 

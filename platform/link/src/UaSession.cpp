@@ -44,6 +44,28 @@ std::string NotAdded(const std::string& itemName, const std::string& why, std::s
          std::string(step);
 }
 
+// Counts a read as in flight while it lives; its end wakes those waiting on `ended`.
+class ReadInFlight {
+ public:
+  ReadInFlight(std::mutex& mutex, int& out, std::condition_variable& ended)
+      : mutex_(mutex), out_(out), ended_(ended) {
+    const std::lock_guard lock(mutex_);
+    ++out_;
+  }
+  ~ReadInFlight() {
+    const std::lock_guard lock(mutex_);
+    --out_;
+    ended_.notify_all();
+  }
+  ReadInFlight(const ReadInFlight&) = delete;
+  ReadInFlight& operator=(const ReadInFlight&) = delete;
+
+ private:
+  std::mutex& mutex_;
+  int& out_;
+  std::condition_variable& ended_;
+};
+
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
   if (ua::IsBad(value.status) || limit == nullptr || *limit > UINT32_MAX) return 0;
@@ -60,6 +82,7 @@ std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::string& lost) {
   std::shared_ptr<UaSession> session(
       new UaSession(std::move(channel), handles, std::move(namespaces)));
+  session->callTimeout_ = callTimeout;
   session->setUpTimeout_ = setUpTimeout;
   session->ReadServerTables();
   session->channel_->SetCallTimeout(callTimeout);
@@ -264,10 +287,15 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   // other namespaces are not taken.
   targets.push_back({ua::NodeId::Number(kNamespaceArray), ua::kAttributeValue});
   std::vector<bool> answered;
-  const std::vector<ua::DataValue> values = ReadValues(targets, &answered);
-  if (values.size() != targets.size() || CheckTable(values.back()) == TableCheck::Moved) {
-    return reads;
+  std::vector<ua::DataValue> values;
+  bool moved = false;
+  {
+    // A write waiting for this read's table is told once the table was checked.
+    const ReadInFlight out(mutex_, tableReadsOut_, tableReadEnded_);
+    values = ReadValues(targets, &answered);
+    moved = values.size() == targets.size() && CheckTable(values.back()) == TableCheck::Moved;
   }
+  if (values.size() != targets.size() || moved) return reads;
   std::vector<Handle> read;
   for (std::size_t position : positions) read.push_back(items[position]);
   std::lock_guard lock(mutex_);
@@ -330,12 +358,7 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
   // Nothing is written by indexes the server gave to other namespaces. An answer that came after
   // the values were asked for was made after that too: a write that waited for a read carrying
   // the table (a pass's read in flight) is sent on that read's table, at no round trip of its own.
-  bool confirmed = false;
-  {
-    std::lock_guard lock(mutex_);
-    confirmed = tableConfirmedAt_ >= askedAt;
-  }
-  if (!confirmed) {
+  if (!TableConfirmedSince(askedAt)) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
     const std::vector<ua::DataValue> read = ReadValues(table);
     if (read.empty() || CheckTable(read.front()) != TableCheck::Same) return outcomes;
@@ -359,6 +382,15 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
     }
   }
   return outcomes;
+}
+
+bool UaSession::TableConfirmedSince(std::chrono::steady_clock::time_point askedAt) {
+  std::unique_lock lock(mutex_);
+  // The read in flight ends within its own call's limit; a write does not wait longer on it.
+  tableReadEnded_.wait_for(lock, callTimeout_, [&] {
+    return tableConfirmedAt_ >= askedAt || tableReadsOut_ == 0 || !channel_->Alive();
+  });
+  return tableConfirmedAt_ >= askedAt;
 }
 
 void UaSession::SetSink(NotificationSink sink) {

@@ -4,6 +4,7 @@
 // bring value changes to the sink.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,11 +61,14 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // the server does not have, a namespace table not read; empty when it was not refused. UTF-8.
   std::string ItemRefusal(const std::string& itemName) const;
   void RemoveItem(Handle group, Handle item);
+  // Reads the items' values, the namespace table with them. A Read and a Write may be in flight
+  // together, each called from a thread of its own; the other calls go alone.
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
   // Writes and waits for the answers, part by part within the server's limit. The values were
   // asked to be written at `askedAt`: the server's namespace table is read first, unless an
   // answer that came since showed it unchanged, so that a renumbering made before the values were
-  // asked for is seen before they are sent.
+  // asked for is seen before they are sent. A Read in flight brings such an answer: the write
+  // waits for it (at most a call's limit) instead of reading the table itself.
   std::vector<ItemWrite> Write(Handle group, std::span<const Handle> items,
                                std::span<const OpcVariant> values,
                                std::chrono::steady_clock::time_point askedAt);
@@ -134,6 +138,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // Reads the group's items again without waiting and delivers their values to the sink; once
   // every value came, the changes lost are made good.
   void ReadAgain(Handle group);
+  // Whether an answer that came at or after `askedAt` showed the namespace table unchanged; while
+  // a read bringing the table is in flight, its answer is waited for, at most a call's limit.
+  bool TableConfirmedSince(std::chrono::steady_clock::time_point askedAt);
   // What the values read for the items give, in their order: a value whose source time is before
   // that of the last value taken for its item is not taken (not read). Needs `mutex_` held.
   std::vector<ItemRead> TakeValuesLocked(std::span<const Handle> items,
@@ -141,6 +148,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   std::unique_ptr<ua::Channel> channel_;
   std::atomic<Handle>& handles_;
+  std::chrono::milliseconds callTimeout_{};
   std::chrono::milliseconds setUpTimeout_{};
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
@@ -165,6 +173,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::string lostChanges_;  // why value changes may be missing until the items are read again
   // When an answer showed the namespace table unchanged last.
   std::chrono::steady_clock::time_point tableConfirmedAt_{};
+  // Reads in flight that bring the namespace table, and the signal of each one's end.
+  int tableReadsOut_ = 0;
+  std::condition_variable tableReadEnded_;
 };
 
 }  // namespace torve::link

@@ -97,9 +97,11 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   ASSERT_EQ(passes_.size(), PassesWatched) << "the controller ran every period";
 
   const auto good = std::ranges::count_if(passes_, &Pass::valuesGood);
-  std::cout << good << " of " << passes_.size() << " passes had good values; "
-            << made["Read"] - before["Read"] << " Read and " << made["Write"] - before["Write"]
-            << " Write requests\n";
+  std::string goodByPass;
+  for (const Pass& pass : passes_) goodByPass += pass.valuesGood ? '+' : '-';
+  std::cout << good << " of " << passes_.size() << " passes had good values (" << goodByPass
+            << "); " << made["Read"] - before["Read"] << " Read and "
+            << made["Write"] - before["Write"] << " Write requests\n";
   // Every pass's moves are sent, none dropped for a later pass's: a Write request each, the last
   // of them on its way still; and no more than a read a pass, the namespace table's with it.
   const auto moving =
@@ -107,9 +109,9 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   ASSERT_GT(moving, static_cast<long>(PassesWatched / 2));
   EXPECT_GE(made["Write"] - before["Write"], moving - 1);
   EXPECT_LE(made["Read"] - before["Read"], static_cast<int>(PassesWatched) + 1);
-  // The passes get their values, those of the pass before where the read outlasted the pass's
-  // wait: a read that waits behind a write and the table's read too misses passes.
-  EXPECT_GE(10 * good, 7 * static_cast<long>(PassesWatched)) << good << " passes had good values";
+  // At least 9 passes in 10 get their values, those of the pass before where the read outlasted
+  // the pass's wait: a read that waits behind a write misses passes.
+  EXPECT_GE(10 * good, 9 * static_cast<long>(PassesWatched)) << good << " passes had good values";
   // The last pass's moves reach the server.
   const std::optional<double> last = passes_.back().setpoint;
   const auto deadline = std::chrono::steady_clock::now() + 10s;

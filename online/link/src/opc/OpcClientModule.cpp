@@ -28,14 +28,15 @@ constexpr int Tries = 3;
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // The longest a pass waits for the answer of a call it began: long enough for a slow server's
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
-// a call still in flight: a read or write asked for meanwhile waits its turn behind that call and
-// the pass goes on (the values left unread are bad). A read answered after its pass's wait is
-// taken by the next pass, so a server slower than this but inside the call limit still gives its
-// values, a pass late. A pass waits for its own writes as long again, also behind a call in
-// flight, and is credited only with its own writes that ended written: within its wait, or, for
-// writes still on their way when it ends, once it asks what became of them (at the latest at the
-// next pass). An outcome is never counted for another pass; one that comes after the asking is
-// only listed.
+// a call still in flight: a read asked for meanwhile waits its turn behind the read in flight, a
+// write behind the write, and the pass goes on (the values left unread are bad). Reads and writes
+// have lanes of their own, so that a pass's read never waits behind the writes of the pass
+// before. A read answered after its pass's wait is taken by the next pass, so a server slower
+// than this but inside the call limit still gives its values, a pass late. A pass waits for its
+// own writes as long again, also behind a write in flight, and is credited only with its own
+// writes that ended written: within its wait, or, for writes still on their way when it ends,
+// once it asks what became of them (at the latest at the next pass). An outcome is never counted
+// for another pass; one that comes after the asking is only listed.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -339,18 +340,23 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
+  const bool besideAWrite = path_.Busy(OpcCallPath::Lane::Writes);
   const std::optional<std::vector<link::ItemRead>> reads = ReadWithinPass(items);
   if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
   // Neither this pass's read nor an earlier one answered, or an earlier call is still in flight:
   // every value is bad this pass.
-  if (!reads) {
+  const auto allBad = [&] {
     for (int n = 1; n <= readCount_; ++n) values[n] = ReadValue(n, link::ItemRead{});
     return true;
-  }
-  // A read that did not complete is no read: no values rather than blanks.
+  };
+  if (!reads) return allBad();
+  // A read that did not complete is no read: no values rather than blanks. When a write was out
+  // beside it, the connection may have been lost for that write (a server gone silent leaves it
+  // unanswered): the pass's values are bad, as when its read waits behind a write in flight, and
+  // the link is down from the next pass.
   if (!client_.IsConnected(connection_)) {
     Reconnect();
-    return false;
+    return besideAWrite ? allBad() : false;
   }
   if (reads->size() != items.size()) return false;
   // An item whose value could not be taken is that item's fault: its value is bad, the others'
@@ -393,10 +399,10 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
   }
   // A read still waiting or in flight is the next pass's: no second one behind it.
   if (lateRead_) return late;
-  const auto own =
-      path_.Ask(PassWait, [&client = client_, connection = connection_, group = group_, items] {
-        return client.ReadItems(connection, group, items);
-      });
+  const auto own = path_.Ask(OpcCallPath::Lane::Reads, PassWait,
+                             [&client = client_, connection = connection_, group = group_, items] {
+                               return client.ReadItems(connection, group, items);
+                             });
   if (OpcCallPath::Ended(own)) return own.get();
   lateRead_ = LateRead{connection_, group_, items, own};
   return late;
@@ -596,7 +602,8 @@ OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> OpcClientMo
       writeOrders_.back().order->TakeIn(connection_, group_, writes))
     return writeOrders_.back().outcomes;
   auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
-  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
+  auto outcomes = path_.Ask(OpcCallPath::Lane::Writes, PassWait,
+                            [&client = client_, order] { return order->SendBy(client); });
   writeOrders_.push_back({std::move(order), outcomes, single});
   return outcomes;
 }
