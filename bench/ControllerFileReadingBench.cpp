@@ -13,9 +13,9 @@
 #include "TestFiles.h"
 #include "torve/common/TuningLines.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/Lines.h"
 
 namespace {

@@ -8,7 +8,7 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   online/console/src/cycles/DisplayPass.cpp
   online/core/src/HistoryUpdate.cpp
   online/core/src/LabBias.cpp
-  online/core/src/TuningFile.cpp
+  online/core/src/ContextTuningFile.cpp
   online/tags/src/TagAttributesScreen.cpp
   online/tags/src/MiscHistoryTagsScreen.cpp
   platform/db/src/Snapshot.cpp

@@ -1,9 +1,9 @@
 #include "OnlineReading.h"
 
 #include "AcrossPrograms.h"
-#include "torve/online/ProcessDataFile.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/testing/TestDataFolder.h"
 
 namespace torve::library::testing {

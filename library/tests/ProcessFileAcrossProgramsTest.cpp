@@ -23,7 +23,7 @@
 #include "torve/library/ProcessData.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/library/TuningFileReader.h"
-#include "torve/online/ProcessDataFile.h"
+#include "torve/online/ContextProcessDataFile.h"
 #include "torve/textio/NumberText.h"
 #include "torve/ui/VirtualClock.h"
 

@@ -20,7 +20,7 @@
 #include "torve/common/TuningFile.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/library/TuningFileReader.h"
-#include "torve/online/TuningFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/textio/Lines.h"
 #include "torve/ui/VirtualClock.h"
 

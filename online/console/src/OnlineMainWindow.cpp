@@ -9,13 +9,13 @@
 #include "torve/console/ControllerModes.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {

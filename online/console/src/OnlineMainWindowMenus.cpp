@@ -11,9 +11,9 @@
 #include "torve/console/MenuTexts.h"
 #include "torve/console/OnlineFormHelpers.h"
 #include "torve/console/OnlineMainWindow.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Results.h"
-#include "torve/online/TuningFile.h"
 
 namespace torve::console {
 namespace {

@@ -9,12 +9,12 @@
 #include "torve/forms/Services.h"
 #include "torve/online/AlarmReports.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {

@@ -2,10 +2,10 @@
 
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 
 namespace torve::console::testing {
 

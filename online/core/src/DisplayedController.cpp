@@ -1,9 +1,9 @@
 #include "torve/online/DisplayedController.h"
 
-#include "torve/online/ProcessDataFile.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 
 namespace torve::online {
 

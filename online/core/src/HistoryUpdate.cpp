@@ -12,12 +12,12 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Results.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/WholeNumber.h"
 
 namespace torve::online {

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "torve/db/Database.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/HistoryDatabase.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/sys/Process.h"
 #include "torve/textio/Lines.h"
 

@@ -2,11 +2,11 @@
 
 #include "ControllerFixture.h"
 #include "torve/forms/Form.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/LabBias.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 
 namespace torve::online::testing {
 namespace {

@@ -2,12 +2,12 @@
 #include "torve/console/CycleTexts.h"
 #include "torve/console/CycleTiming.h"
 #include "torve/console/Cycles.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/CyclePass.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Results.h"
-#include "torve/online/TuningFile.h"
 
 namespace torve::console {
 namespace {

@@ -8,10 +8,10 @@
 #include "torve/console/CycleTexts.h"
 #include "torve/console/CycleTiming.h"
 #include "torve/console/Cycles.h"
+#include "torve/online/ContextProcessDataFile.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/CyclePass.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Results.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "torve/common/Text.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/LinkState.h"
 

@@ -37,7 +37,7 @@ class DisplayedController {
   void FitHorizonToRunPeriod(int runFrequency);
 
   // Its files read into it and written from it by the online readers and writers (TagModelFiles.h,
-  // TuningFile.h, ProcessDataFile.h, Results.h).
+  // ContextTuningFile.h, ContextProcessDataFile.h, Results.h).
   void ReadTags(OnlineState& state);
   void ReadModel(OnlineState& state);
   void ReadTuning(OnlineState& state);

@@ -1,4 +1,4 @@
-#include "torve/online/ProcessDataFile.h"
+#include "torve/online/ContextProcessDataFile.h"
 
 #include <algorithm>
 #include <cstdio>

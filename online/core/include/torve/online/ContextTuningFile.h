@@ -1,7 +1,8 @@
 #pragma once
-// The online program's readers of a controller's tuning file <NAME>.tv3 in its four layouts
-// ("VERSION 5.6.3 ", "VERSION 5.3.0 ", "VERSION 5.0   ", none; common/TuningFile.h) and its
-// writer of the current layout.
+// A controller's tuning file <NAME>.tv3 kept in step with its context (ControllerContext) by the
+// online program's rules: read into the context when the file has changed, in its four layouts
+// ("VERSION 5.6.3 ", "VERSION 5.3.0 ", "VERSION 5.0   ", none; the shared reading is
+// common/TuningFile.h), and written from it in the current layout.
 
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"

@@ -1,4 +1,4 @@
-#include "torve/online/TuningFile.h"
+#include "torve/online/ContextTuningFile.h"
 
 #include <variant>
 

@@ -4,10 +4,11 @@
 
 #include "ControllerFixture.h"
 #include "TuningFileOracle.h"
+#include "torve/online/ContextTuningFile.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
-#include "torve/online/TuningFile.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::online::testing {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-// The online program's reader and writer of a controller's process-data file <NAME>.tv4 (layout
-// in common/ProcessDataFile.h), and the service factor the writer computes.
+// A controller's process-data file <NAME>.tv4 kept in step with its context (ControllerContext)
+// by the online program's rules: read into the context when the file has changed and written from
+// it (the layout and the shared reading are common/ProcessDataFile.h), and the service factor the
+// writer computes.
 
 #include <string>
 
@@ -13,11 +15,11 @@ namespace torve::online {
 // Reads the file when its version differs from the context's gate (which takes the version read
 // with the read's outcome); with no version yet, the tables are first cleared (values 0, states
 // blank). A file that cannot be opened is not counted as read: the tables are put back and the
-// file is not written over until a read takes it. Blank states read as "BAD ", "OFF " and "MAN ". An MV's anti-windup code outside
-// -1..1 ends the reading with "Error - ATW Code For <name> Outside Valid Range" (the MV keeps the
-// refused code). A file naming another controller is reported and not taken. A read that fails
-// midway is retried 1 s apart while the file changes, and after the sixth failure noted in
-// FileEofText. A name line without its values line changes nothing.
+// file is not written over until a read takes it. Blank states read as "BAD ", "OFF " and "MAN ".
+// An MV's anti-windup code outside -1..1 ends the reading with "Error - ATW Code For <name> Outside
+// Valid Range" (the MV keeps the refused code). A file naming another controller is reported and
+// not taken. A read that fails midway is retried 1 s apart while the file changes, and after the
+// sixth failure noted in FileEofText. A name line without its values line changes nothing.
 void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
 
 // Sets ServiceFactor of the context's entry (UpdateServiceFactor), then writes the tables (line 4

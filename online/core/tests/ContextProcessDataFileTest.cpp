@@ -7,8 +7,8 @@
 
 #include "ControllerFixture.h"
 #include "TestFiles.h"
+#include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/Messages.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
 
 namespace torve::online::testing {
