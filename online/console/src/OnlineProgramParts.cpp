@@ -22,6 +22,10 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
   link.WtOpc = &wtOpc;
   link.RtpOpc = &rtpOpc;
   program.state.Hooks.Link = &plantLink;
+  program.state.Hooks.RunPostScript = [this](online::OnlineState&,
+                                             online::ControllerContext& context) {
+    scripting::PostProcessRun(scripting.runtime, context);
+  };
   scripting.runtime.MiscTagCount = [this] { return link.Config.MiscTagCount; };
   scripting.runtime.ReadPlantValues = [this] { plantLink.Read_DDEFile(); };
   InstallCycles(hooks, solver);

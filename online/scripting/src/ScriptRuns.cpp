@@ -77,11 +77,4 @@ void PostProcessRun(ScriptRuntime& runtime, online::ControllerContext& context) 
   if (Runnable(runtime, ScriptKind::Post, context)) Execute(runtime, ScriptKind::Post, context);
 }
 
-void InstallPostProcessRun(ScriptRuntime& runtime) {
-  runtime.state.Hooks.RunPostScript = [&runtime](online::OnlineState&,
-                                                 online::ControllerContext& context) {
-    PostProcessRun(runtime, context);
-  };
-}
-
 }  // namespace torve::scripting

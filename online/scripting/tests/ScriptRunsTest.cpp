@@ -39,7 +39,9 @@ class ScriptRuns : public testing::ScriptFixture {
     });
     state.Hooks.Link = &link;
     state.LinkControl.TurnOn(1);
-    InstallPostProcessRun(runtime);
+    state.Hooks.RunPostScript = [this](online::OnlineState&, online::ControllerContext& context) {
+      PostProcessRun(runtime, context);
+    };
     PutFile(".tv8", GoodLog);
     PutFile(".tv9", Solution);
     PutFile(".tvo", Output);

@@ -61,7 +61,6 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
     return console::ScriptWord{memory.ScriptFlags[n], memory.ScriptCounters[n],
                                memory.ScriptBuffers[n]};
   };
-  InstallPostProcessRun(runtime);
 }
 
 void OnlineScripting::PreProcessStep(console::OnlineMainWindow& window) {

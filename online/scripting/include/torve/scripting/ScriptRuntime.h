@@ -101,13 +101,11 @@ script::Engine& LoadPostScript(ScriptRuntime& runtime);
 // and waits 0.2 s more. The failure's abort code comes with the next ReadResults.
 void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context);
 
-// The post-process run of ReadResults on fresh results: shows "PostScript", waits 0.2 s, clears
-// the post-script marks and runs the script on `context`. A script of another controller does not
-// run. ReadResults judges the marks.
+// The post-process run of ReadResults on fresh results (its RunPostScript hook, plugged in where
+// the program is put together): shows "PostScript", waits 0.2 s, clears the post-script marks and
+// runs the script on `context`. A script of another controller does not run. ReadResults judges
+// the marks.
 void PostProcessRun(ScriptRuntime& runtime, online::ControllerContext& context);
-
-// Makes PostProcessRun the result reading's post-process step.
-void InstallPostProcessRun(ScriptRuntime& runtime);
 
 // True when the run marks show a failed run of `kind`: started and finished differ, or an error
 // code above 0.

@@ -1,6 +1,8 @@
 #pragma once
 // The online program's scripting as the main window OnlineMainWindow reaches it: the script
-// runtime, the two editors, and the seams of ConsoleHooks and of the result reading that they fill.
+// runtime, the two editors, and the seams of ConsoleHooks that they fill. The result reading's
+// post-process step is PostProcessRun over `runtime`, plugged in where the program is put
+// together.
 
 #include "torve/console/ConsoleServices.h"
 #include "torve/console/OnlineMainWindow.h"
@@ -18,9 +20,8 @@ class OnlineScripting {
   OnlineScripting& operator=(const OnlineScripting&) = delete;
 
   // Fills LoadPreScript, LoadPostScript, the two editor items, the link-and-display pass's
-  // pre-process step and the script words the grids show, and the result reading's post-process
-  // step. The status label of the scripts' steps is the main window's
-  // execLabel.
+  // pre-process step and the script words the grids show. The status label of the scripts' steps
+  // is the main window's execLabel.
   void Install(console::ConsoleHooks& hooks);
 
   // The pre-process step of the link-and-display pass for the displayed controller.
