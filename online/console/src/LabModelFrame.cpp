@@ -154,7 +154,7 @@ void LabModelFrame::ShowDetails() {
         1, t, textio::FormatNumber(state.Displayed().Process.Cv[j].CvProcessValue, kValuePattern));
     grid.SetTextMatrix(2, t, grids::LabSampleText(state.LabSampleTime[j]));
     grid.SetTextMatrix(3, t, textio::FormatNumber(state.LabModelValue[j], kValuePattern));
-    grid.SetTextMatrix(4, t, textio::FormatNumber(state.LabBias[j], kValuePattern));
+    grid.SetTextMatrix(4, t, textio::FormatNumber(state.LabBiases.Of(j), kValuePattern));
   }
 
   lblLabModelErr.SetCaption(state.LabBiasError);

@@ -3,7 +3,9 @@
 #include "torve/common/Text.h"
 #include "torve/console/OnlineMainWindow.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 
 namespace torve::console {
 namespace {
@@ -15,7 +17,7 @@ const char* OnOff(bool on) {
 }  // namespace
 
 void OnlineMainWindow::mnuLabModelStatus_Click() {
-  state.DialogFlags.DialogBusy = -1;
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   const std::string name = common::TrimRight(state.Queue.Name(0));
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   if (state.Displayed().Folder.empty() || !fs::FileExists(state.Displayed().PathOf(".tvf"))) {
@@ -33,16 +35,14 @@ void OnlineMainWindow::mnuLabModelStatus_Click() {
     if (hooks.StoreLabModelOption) {
       hooks.StoreLabModelOption(*this, answer == ui::Answer::OK ? !option : option);
     }
-    state.LabBias.fill(0.0f);
+    state.LabBiases.ClearAll();
   }
-  state.DialogFlags.DialogBusy = 0;
 }
 
 void OnlineMainWindow::mnuLabModelDetails_Click() {
-  state.DialogFlags.DialogBusy = -1;
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   if (hooks.TakeLabTags) hooks.TakeLabTags(*this);
   labModel.ShowDetails();
-  state.DialogFlags.DialogBusy = 0;
 }
 
 }  // namespace torve::console

@@ -11,6 +11,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Copy.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
@@ -79,9 +80,8 @@ void CopyFileChecked(online::OnlineState& state, const std::filesystem::path& so
                      const std::filesystem::path& target) {
   const fs::Status copied = fs::CopyFile(source, target);
   if (copied) return;
-  state.DialogFlags.MessageOpen = -1;
+  const online::DialogOpen open(state.Dialogs, online::Dialog::Message);
   forms::Env().Dialogs().ShowMessage(OnlineCopyFailureMessage(copied.error().kind, source, target));
-  state.DialogFlags.MessageOpen = 0;
 }
 
 OnlineChartScale ScaleOnlineChart(const screens::ChartSettings& settings, int seriesCount,

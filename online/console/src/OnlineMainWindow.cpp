@@ -72,13 +72,10 @@ OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
   Layout();
 }
 
-ui::Answer OnlineMainWindow::Ask(int& flag, const std::string& text, ui::Icon icon,
+ui::Answer OnlineMainWindow::Ask(online::Dialog dialog, const std::string& text, ui::Icon icon,
                                  ui::Buttons buttons) {
-  flag = -1;
-  const ui::Answer answer =
-      ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
-  flag = 0;
-  return answer;
+  const online::DialogOpen open(state.Dialogs, dialog);
+  return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
 }
 
 std::string OnlineMainWindow::LinkProgramKey() const {
@@ -243,7 +240,7 @@ void OnlineMainWindow::Form_Unload(int& cancel) {
     return;
   }
   cancel = -1;
-  Ask(state.DialogFlags.DialogBusy, CloseRefusedText, ui::Icon::Stop, ui::Buttons::OK);
+  Ask(online::Dialog::Busy, CloseRefusedText, ui::Icon::Stop, ui::Buttons::OK);
 }
 
 void OnlineMainWindow::About_Click() {
@@ -257,7 +254,7 @@ void OnlineMainWindow::About_Click() {
       text += hooks.Link->InterfaceKind() + ClientInfoText + hooks.Link->LinkClientInfo();
     }
   }
-  Ask(state.DialogFlags.DialogBusy, text, ui::Icon::Information, ui::Buttons::OK);
+  Ask(online::Dialog::Busy, text, ui::Icon::Information, ui::Buttons::OK);
 }
 
 void OnlineMainWindow::cmdOkay_Click() {
@@ -274,8 +271,7 @@ void OnlineMainWindow::Cntlinfo() {
   if (state.Ended) return;
   const common::TagTable& tags = state.Displayed().Tags;
   if (tags.NumMV <= 0 || tags.NumCV <= 0 || tags.NumDV < 0) {
-    Ask(state.DialogFlags.MessageOpen, InvalidVariablesText, ui::Icon::Exclamation,
-        ui::Buttons::OK);
+    Ask(online::Dialog::Message, InvalidVariablesText, ui::Icon::Exclamation, ui::Buttons::OK);
     Unload();
     forms::SetHourglass(false);
     return;
@@ -286,7 +282,7 @@ void OnlineMainWindow::Cntlinfo() {
   state.Display.ReadProcessData(state);
   if (state.Ended) return;
   InitGrids();
-  state.DialogFlags = {};
+  state.Dialogs.NoteAllClosed();
   linkDisplayTimer.SetInterval(LinkDisplayFirstInterval);
 }
 
@@ -380,17 +376,17 @@ void OnlineMainWindow::Trend1_Click() {
   state.Display.ReadResults(state, resultsCode);
   const bool haveData = !state.Displayed().Folder.empty() && resultsCode == online::ResultsRead &&
                         fs::FileExists(state.Displayed().PathOf(".TV9"));
-  ShowDataWindow(haveData, NoTrendDataText, state.DialogFlags.TrendsOpen, hooks.ShowTrends);
+  ShowDataWindow(haveData, NoTrendDataText, online::Dialog::Trends, hooks.ShowTrends);
 }
 
-void OnlineMainWindow::ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+void OnlineMainWindow::ShowDataWindow(bool haveData, const char* noDataText, online::Dialog window,
                                       const std::function<void(OnlineMainWindow&)>& show) {
   if (!haveData) {
-    Ask(state.DialogFlags.MessageOpen, noDataText, ui::Icon::Exclamation, ui::Buttons::OK);
+    Ask(online::Dialog::Message, noDataText, ui::Icon::Exclamation, ui::Buttons::OK);
     return;
   }
   if (!show) return;
-  openFlag = -1;
+  state.Dialogs.NoteOpened(window);
   SetEnabled(false);
   show(*this);
   SetEnabled(true);
@@ -402,7 +398,7 @@ void OnlineMainWindow::PredictPlot_Click() {
   // The solution file's first CV prediction holds its start mark until a prediction was read.
   constexpr float NoPredictionBelow = -999.9f;
   ShowDataWindow(state.Displayed().Prediction.PredCvValue(1, 1) > NoPredictionBelow,
-                 NoPredictionDataText, state.DialogFlags.PredictionsOpen, hooks.ShowPredictions);
+                 NoPredictionDataText, online::Dialog::Predictions, hooks.ShowPredictions);
 }
 
 void OnlineMainWindow::Service1_Click() {
@@ -416,7 +412,7 @@ void OnlineMainWindow::PredError_Click() {
 void OnlineMainWindow::ShowStatisticsWindow(const std::function<void(OnlineMainWindow&)>& show) {
   const forms::HourglassPointer hourglass;
   if (!show) return;
-  state.DialogFlags.StatisticsOpen = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Statistics);
   Hide();
   show(*this);
 }

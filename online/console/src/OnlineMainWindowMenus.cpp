@@ -13,6 +13,7 @@
 #include "torve/console/OnlineMainWindow.h"
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/Results.h"
 
 namespace torve::console {
@@ -23,18 +24,6 @@ constexpr float PrintSettleSeconds = 2.0f;
 ui::Answer ShowBox(const std::string& text, ui::Icon icon, ui::Buttons buttons = ui::Buttons::OK) {
   return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
 }
-
-// Sets `flag` to -1 for the life of the object.
-class FlagSet {
- public:
-  explicit FlagSet(int& flag) : flag_(flag) { flag_ = -1; }
-  ~FlagSet() { flag_ = 0; }
-  FlagSet(const FlagSet&) = delete;
-  FlagSet& operator=(const FlagSet&) = delete;
-
- private:
-  int& flag_;
-};
 
 }  // namespace
 
@@ -62,12 +51,12 @@ void OnlineMainWindow::BindMenus() {
 }
 
 void OnlineMainWindow::PSetup_Click() {
-  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   screens::ShowPrinterSetup();
 }
 
 void OnlineMainWindow::PrintScreen_Click() {
-  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   const forms::HourglassPointer hourglass;
   try {
     forms::Env().Printing().PrintForm(*this);
@@ -78,13 +67,14 @@ void OnlineMainWindow::PrintScreen_Click() {
 }
 
 void OnlineMainWindow::PrintFile_Click() {
-  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   SaveScreenImage(*this, state);
 }
 
 void OnlineMainWindow::Interface_Click() {
   if (!hooks.ShowTagSetup) return;
-  state.DialogFlags.DialogBusy = -1;
+  // The tag set-up notes its closing.
+  state.Dialogs.NoteOpened(online::Dialog::Busy);
   const forms::HourglassPointer hourglass;
   state.Display.ReadTuning(state);
   Hide();
@@ -93,7 +83,7 @@ void OnlineMainWindow::Interface_Click() {
 }
 
 void OnlineMainWindow::Download_Click() {
-  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   const char* question = state.DownloadPredictions == -1 ? DownloadOnQuestion : DownloadOffQuestion;
   if (ShowBox(question, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes) {
     state.DownloadPredictions = state.DownloadPredictions == -1 ? 0 : -1;
@@ -109,7 +99,7 @@ void OnlineMainWindow::LinkFreq_Click() {
 }
 
 void OnlineMainWindow::mnuLinkDebug_Click() {
-  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   const std::string program = LinkProgramKey();
   const auto debugMode = [this] {
     if (hooks.LinkLibraryDebugMode) hooks.LinkLibraryDebugMode(LinkDebugMode);
@@ -188,11 +178,11 @@ void OnlineMainWindow::mnuErrorFind_Click() {
     problems = FindLimitErrors({state.Displayed().Tags, state.Displayed().Tuning,
                                 state.Displayed().Process, state.RunSettings.Mode(q), state.CrLf});
   } catch (const std::exception& error) {
-    Ask(state.DialogFlags.DialogBusy, ErrorFindFailurePrefix + std::string(error.what()),
+    Ask(online::Dialog::Busy, ErrorFindFailurePrefix + std::string(error.what()),
         ui::Icon::Information, ui::Buttons::OK);
     return;
   }
-  Ask(state.DialogFlags.DialogBusy, problems, ui::Icon::Information, ui::Buttons::OK);
+  Ask(online::Dialog::Busy, problems, ui::Icon::Information, ui::Buttons::OK);
 }
 
 void OnlineMainWindow::Online2_Click() {

@@ -12,6 +12,7 @@
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
@@ -25,7 +26,7 @@ int OnlineMainWindow::EntryForModeChange() {
   const int q = state.Queue.Index();
   if (state.Ended || q < 1) return 0;
   if (state.LinkInput.Status(q) == 1) {
-    Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
+    Ask(online::Dialog::Message, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
     return 0;
   }
   return q;
@@ -39,7 +40,7 @@ void OnlineMainWindow::cmdControl_Click() {
   if (ModeOf(state, q) == "PREDICT") {
     const std::string question =
         TurnOnPrefix + common::FixedWidth(state.Queue.Name(0), ModeWidth) + TurnOnSuffix;
-    if (Ask(state.DialogFlags.DialogBusy, question, ui::Icon::None, ui::Buttons::YesNo) !=
+    if (Ask(online::Dialog::Busy, question, ui::Icon::None, ui::Buttons::YesNo) !=
         ui::Answer::Yes) {
       return;
     }
@@ -47,7 +48,7 @@ void OnlineMainWindow::cmdControl_Click() {
     WriteQueue();
   }
   if (ModeOf(state, q) == "OFF") {
-    Ask(state.DialogFlags.MessageOpen, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK);
+    Ask(online::Dialog::Message, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK);
     RequestPredictStart(state, q);
     WriteQueue();
   }
@@ -87,13 +88,12 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   }
   const int q = state.Queue.Index();
   if (state.Ended || (q < 1 && operatorExit)) return;
-  int& busy = state.DialogFlags.DialogBusy;
-  busy = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Busy);
   const bool linkLibrary = LinkProgramKey() == LinkLibraryName;
   if (operatorExit && !linkLibrary && state.LinkInput.Status(q) == 1 &&
       ui::MsgBox(forms::Env().Dialogs(), StopWarningText, ui::Buttons::OKCancel,
                  ui::Icon::Exclamation, online::OnlineTitle) == ui::Answer::Cancel) {
-    busy = 0;
+    state.Dialogs.NoteClosed(online::Dialog::Busy);
     return;
   }
   linkDisplayTimer.SetEnabled(false);
@@ -111,7 +111,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
     WriteQueue();
     online::StopController(0);
   }
-  busy = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Busy);
   online::ExitToOffline(state, cause);
   if (state.Ended) return;
   if (state.ExitConfirmed == -1) {
@@ -119,7 +119,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
     online::EndProgram(state);
     return;
   }
-  busy = 0;
+  state.Dialogs.NoteClosed(online::Dialog::Busy);
   // The exit was declined: the controllers are served again, and a link library whose
   // communication was stopped shows as off, so that nothing reads its frozen values.
   if (linkLibrary) {
@@ -180,7 +180,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "#00"));
   };
   if (!value) {
-    Ask(state.DialogFlags.DialogBusy,
+    Ask(online::Dialog::Busy,
         FrequencyRangePrefix + textio::FormatNumber(state.LinkControl.Period(q), "##0") +
             FrequencyRangeSuffix,
         ui::Icon::Exclamation, ui::Buttons::OK);
@@ -188,11 +188,10 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     return;
   }
   if (*value == state.RunSettings.RunFrequency()) return;
-  int& busy = state.DialogFlags.DialogBusy;
-  busy = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Busy);
   if (ui::MsgBox(forms::Env().Dialogs(), FrequencyQuestionText, ui::Buttons::YesNo,
                  ui::Icon::Question, online::OnlineTitle) != ui::Answer::Yes) {
-    busy = 0;
+    state.Dialogs.NoteClosed(online::Dialog::Busy);
     showPresent();
     return;
   }
@@ -205,7 +204,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
   ReadModelInRunSteps();
   if (state.Ended) return;
   forms::SetHourglass(false);
-  busy = 0;
+  state.Dialogs.NoteClosed(online::Dialog::Busy);
 }
 
 }  // namespace torve::console

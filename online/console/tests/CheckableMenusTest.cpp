@@ -162,7 +162,7 @@ TEST_P(CheckableMenus, TheTickFollowsTheHandlerThroughTheMenusOwnAction) {
     EXPECT_TRUE(env.dialogs.AllAnswered());
     const AfterChoice now{c.item(W()).Checked(), c.flag(W()), W().frameLink.Visible()};
     EXPECT_EQ(now, c.after[choice]) << "after choice " << choice + 1;
-    EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+    EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   }
 }
 

@@ -282,7 +282,7 @@ TEST_P(PlantValueTest, BringsTheLabBiasOrTheLinkValuesIn) {
   online::testing::EditDisplayed(
       state, [&](online::ControllerContext& shown) { shown.Process.Cv[1].CvProcessValue = 7.0f; });
   plant.onRead = [&] { state.CvDcsValue[1] = 42.0f; };
-  state.LabBias[1] = 3.0f;
+  state.LabBiases.TakeSample(1, 3.0f);
   float seenByScript = 0.0f;
   host.onPreScript = [&] { seenByScript = state.Displayed().Process.Cv[1].CvProcessValue; };
   DisplayPass();
@@ -290,7 +290,7 @@ TEST_P(PlantValueTest, BringsTheLabBiasOrTheLinkValuesIn) {
   EXPECT_EQ(host.preScriptSteps, 1);
   EXPECT_EQ(seenByScript, c.processValue);
   EXPECT_EQ(state.Displayed().Process.Cv[1].CvProcessValue, c.processValue);
-  EXPECT_EQ(state.LabBias[1], c.labBias);
+  EXPECT_EQ(state.LabBiases.Of(1), c.labBias);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantValueTest,
@@ -312,8 +312,8 @@ class RefreshTest : public DisplayPassTest, public ::testing::WithParamInterface
 TEST_P(RefreshTest, RefreshesUnlessMinimisedOnlyTheStatusBehindADialogAndWritesTheFilesAlways) {
   const RefreshCase& c = GetParam();
   host.minimised = c.minimised;
-  state.DialogFlags.TrendsOpen = c.trendsOpen;
-  state.DialogFlags.DialogBusy = c.dialogBusy;
+  if (c.trendsOpen == -1) state.Dialogs.NoteOpened(online::Dialog::Trends);
+  if (c.dialogBusy == -1) state.Dialogs.NoteOpened(online::Dialog::Busy);
   const auto tuning = std::filesystem::last_write_time(FileOf("PU01", ".tv3"));
   const auto process = std::filesystem::last_write_time(FileOf("PU01", ".tv4"));
   DisplayPass();

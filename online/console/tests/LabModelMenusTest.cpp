@@ -79,15 +79,15 @@ TEST_P(LabStatusTest, StoresTheOptionInTheInterfaceFileAndClearsEveryLabBias) {
   PutInterfaceFile(c.file, c.memory);
   bool option = c.memory;
   for (const ui::Answer answer : c.answers) {
-    S().LabBias.fill(1.0f);
+    for (int j = 1; j <= common::MaxCV; ++j) S().LabBiases.TakeSample(j, 1.0f);
     env.dialogs.ExpectMessage(
         {online::OnlineTitle, Question(option), ui::Icon::Question, ui::Buttons::OKCancel}, answer);
     ChooseMenu(W().mnuLabModelStatus);
     if (answer == ui::Answer::OK) option = !option;
     EXPECT_EQ(plantLink.LabModelOption(), option);
-    EXPECT_TRUE(std::all_of(S().LabBias.begin() + 1, S().LabBias.end(),
+    EXPECT_TRUE(std::all_of(S().LabBiases.All().begin() + 1, S().LabBiases.All().end(),
                             [](float bias) { return bias == 0.0f; }));
-    EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+    EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   }
   EXPECT_EQ(plantLink.LabModelOption(), c.expected);
   // The file was read again and rewritten with the option as it now stands.
@@ -106,16 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LabModelTest, WithoutAnInterfaceFileTheOptionAndTheBiasesStay) {
   StartLab();
   std::filesystem::remove(state.StartUp().OnlineDir / "PU01" / "PU01.tvf");
-  S().LabBias[2] = 0.5f;
+  S().LabBiases.TakeSample(2, 0.5f);
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Link Interface File PU01.tvf Does Not Exist.\n\r"
                              "Cannot Set/Reset Lab Model Option Flag",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(W().mnuLabModelStatus);
   EXPECT_FALSE(plantLink.LabModelOption());
-  EXPECT_EQ(S().LabBias[2], 0.5f);
+  EXPECT_EQ(S().LabBiases.Of(2), 0.5f);
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvf"));
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(LabModelTest, WithoutALabCvTheDetailsTellSoAndStayHidden) {
@@ -125,7 +125,7 @@ TEST_F(LabModelTest, WithoutALabCvTheDetailsTellSoAndStayHidden) {
       {online::OnlineTitle, NoLabCvsText, ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(W().mnuLabModelDetails);
   EXPECT_FALSE(W().labModel.biasFrame.Visible());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
@@ -139,7 +139,7 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   S().LabSampleTime[3] = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} +
                          std::chrono::hours{8} + std::chrono::minutes{8};
   S().LabModelValue[3] = 1.2f;
-  S().LabBias[3] = -0.125f;
+  S().LabBiases.TakeSample(3, -0.125f);
   S().LabUpdateSwitch = 1;
   plant.Config.LabModelOption = true;
   ChooseMenu(W().mnuLabModelDetails);
@@ -163,7 +163,7 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   EXPECT_EQ(grid.AlignmentAt(2, 2), forms::Alignment::Right);
   EXPECT_EQ(W().labModel.lblDCSLab.Caption(), "DCS Lab: 1");
   EXPECT_EQ(W().labModel.lblTORVELab.Caption(), "TORVE Lab: ON");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 
   const std::vector<std::string> notes = SplitAt(W().labModel.notesLabel.Caption(), S().CrLf);
   ASSERT_EQ(notes.size(), 13u);
@@ -263,7 +263,7 @@ TEST_F(LabModelTest, SavesAPictureOfTheDetailsOfThreeLabCvs) {
     S().LabSampleTime[j] = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} +
                            std::chrono::hours{7} + std::chrono::minutes{15 * j};
     S().LabModelValue[j] = 90.0f + j;
-    S().LabBias[j] = 0.5f;
+    S().LabBiases.TakeSample(j, 0.5f);
   }
   S().LabUpdateSwitch = 1;
   S().LabBiasError = "TORVE Lab Model, Error # 1\n\rno such column: CV4_LastVal";

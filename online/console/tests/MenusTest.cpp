@@ -98,7 +98,7 @@ TEST_F(MenusTest, LinkDebugWithTheLinkLibraryAsksAndSwitchesItsLog) {
   EXPECT_EQ(W().LinkDebugMode, 0);
   EXPECT_EQ(debugModes, (std::vector<int>{-1, 0}));
   EXPECT_FALSE(W().frameLink.Visible());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(MenusTest, LinkDebugWithAnOpcLinkShowsTheFrameUntilHidden) {
@@ -164,7 +164,7 @@ TEST_F(MenusTest, DownloadPredictionsChangesOnlyOnYes) {
                             ui::Answer::Yes);
   ChooseMenu(W().Download);
   EXPECT_EQ(S().DownloadPredictions, 0);
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
@@ -194,15 +194,15 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
   env.dialogs.ExpectMessage(Box(NoPredictionDataText, ui::Icon::Exclamation));
   ChooseMenu(W().PredictPlot);
   EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
-  EXPECT_EQ(S().DialogFlags.PredictionsOpen, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Predictions), 0);
 
   online::testing::EditDisplayed(
       S(), [&](online::ControllerContext& shown) { shown.Prediction.PredCvValue(1, 1) = 12; });
   ChooseMenu(W().PredictPlot);
   EXPECT_EQ(opened, std::vector<std::string>{"PredictionWindow"});
   EXPECT_FALSE(enabledWhenOpened);
-  EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Predictions), -1);
   EXPECT_FALSE(W().Visible());
   EXPECT_TRUE(W().Enabled());
 }
@@ -219,26 +219,26 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
   const struct {
     forms::Menu& item;
     const char* window;
-    int& flag;
+    online::Dialog dialog;
     bool visible;  // the main window while the other is open, then usable and its flag clear
   } cases[] = {
-      {W().Service1, "ServiceFactorWindow", S().DialogFlags.StatisticsOpen, false},
-      {W().PredError, "PredictionErrorWindow", S().DialogFlags.StatisticsOpen, false},
-      {W().Interface, "InputTagsScreen", S().DialogFlags.DialogBusy, false},
-      {W().mnuPreProcess, "PreProcessScriptEditor", S().DialogFlags.DialogBusy, true},
-      {W().mnuPostProcess, "PostProcessScriptEditor", S().DialogFlags.DialogBusy, true},
+      {W().Service1, "ServiceFactorWindow", online::Dialog::Statistics, false},
+      {W().PredError, "PredictionErrorWindow", online::Dialog::Statistics, false},
+      {W().Interface, "InputTagsScreen", online::Dialog::Busy, false},
+      {W().mnuPreProcess, "PreProcessScriptEditor", online::Dialog::Busy, true},
+      {W().mnuPostProcess, "PostProcessScriptEditor", online::Dialog::Busy, true},
   };
   for (const auto& c : cases) {
     opened.clear();
     ChooseMenu(c.item);
     EXPECT_EQ(opened, std::vector<std::string>{c.window});
-    EXPECT_EQ(c.flag, c.visible ? 0 : -1) << c.window;
+    EXPECT_EQ(S().Dialogs.Flag(c.dialog), c.visible ? 0 : -1) << c.window;
     EXPECT_TRUE(W().Enabled()) << c.window;
     EXPECT_EQ(W().Visible(), c.visible) << c.window;
     EXPECT_EQ(visibleWhenOpened, c.visible) << c.window;
     EXPECT_FALSE(forms::IsHourglass()) << c.window;
     // What the other window does when it unloads.
-    c.flag = 0;
+    S().Dialogs.NoteClosed(c.dialog);
     W().SetEnabled(true);
     W().Show();
   }
@@ -280,7 +280,7 @@ void MakeConsistent(online::ControllerContext& c) {
 
 TEST_F(MenusTest, ErrorFindShowsItsListOrItsErrorInOneBoxWhileBusy) {
   Load();
-  FlagSpy spy(env.dialogs, S().DialogFlags.DialogBusy);
+  FlagSpy spy(env.dialogs, S().Dialogs, online::Dialog::Busy);
   forms::Services services = forms::Env();
   services.dialogs = &spy;
   const forms::ScopedServices scope(services);
@@ -302,7 +302,7 @@ TEST_F(MenusTest, ErrorFindShowsItsListOrItsErrorInOneBoxWhileBusy) {
                                 ui::Icon::Information));
   ChooseMenu(W().mnuErrorFind);
   EXPECT_EQ(spy.flagsSeen, (std::vector<int>{-1, -1, -1}));
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(MenusTest, PrintingReportsAFailedPrintAndCarriesOn) {
@@ -319,12 +319,12 @@ TEST_F(MenusTest, PrintingReportsAFailedPrintAndCarriesOn) {
   before = Elapsed();
   ChooseMenu(W().PrintScreen);
   EXPECT_NEAR(Elapsed() - before, 2, 0.05);
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_FALSE(forms::IsHourglass());
 
   env.dialogs.ExpectPrinterSetup(false);
   ChooseMenu(W().PSetup);
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(MenusTest, PrintToFileSavesTheImageInTheControllersFolder) {
@@ -335,7 +335,7 @@ TEST_F(MenusTest, PrintToFileSavesTheImageInTheControllersFolder) {
                           "main");
   ChooseMenu(W().PrintFile);
   EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "main.BMP"));
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {

@@ -44,7 +44,7 @@ TEST_F(ModeButtonsTest, ControlGoesFromOffThroughPredictToOn) {
   Click(W().cmdControl);
   EXPECT_EQ(QueueFlags(2), "1,0,0,60");
   EXPECT_EQ(W().modeLabel.Caption(), "Mode:ON      ");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 
   Click(W().cmdControl);  // no message
   EXPECT_EQ(QueueFlags(2), "1,0,0,60");
@@ -92,7 +92,7 @@ TEST_F(ModeButtonsTest, ModeButtonsAreRefusedWhileTheLinkReads) {
         {online::OnlineTitle, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK});
     Click(*button);
     EXPECT_EQ(QueueFlags(2), "0,0,1,60");
-    EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+    EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(StopButtonTest, DeclinedExitLeavesTheStopRequestAndResumesBothCycles) {
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   Click(W().cmdStop);
   EXPECT_EQ(QueueFlags(2), "-1,0,1,60");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_TRUE(W().IsLoaded());
   const int before1 = timer1Passes, before2 = timer2Passes;
   env.Advance(std::chrono::milliseconds(W().linkDisplayTimer.Interval()));
@@ -167,7 +167,7 @@ TEST_F(StopButtonTest, AnActiveOpcLinkWarnsAndCancelStopsNothing) {
       ui::Answer::Cancel);
   Click(W().cmdStop);
   EXPECT_EQ(QueueFlags(2), "0,40,0,60");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
   EXPECT_TRUE(W().controlTimer.Enabled());
 }
@@ -221,7 +221,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
   // 60 s data interval / 240 s x 30 steps = 7.5, halves to even.
   EXPECT_EQ(S().Displayed().ModelHorizon, 8);
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 class SelectionTest : public ModeButtonsTest {};

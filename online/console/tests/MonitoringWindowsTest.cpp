@@ -114,7 +114,7 @@ TEST_F(OpenDialogTest, TheStatusGoesOnBehindAMessageBox) {
   PutRunnable("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60"});
   env.Advance(25s);
-  S().DialogFlags.DialogBusy = -1;
+  S().Dialogs.NoteOpened(online::Dialog::Busy);
   const std::string title = W().cvGrid.TextMatrix(2, 0);
   W().cvGrid.SetTextMatrix(2, 0, "not refreshed");
   env.Advance(60s);
@@ -123,7 +123,7 @@ TEST_F(OpenDialogTest, TheStatusGoesOnBehindAMessageBox) {
   EXPECT_GE(W().operatorGrids.timeLabel.Caption(), present);
   EXPECT_EQ(W().cvGrid.TextMatrix(2, 0), "not refreshed");
 
-  S().DialogFlags.DialogBusy = 0;
+  S().Dialogs.NoteClosed(online::Dialog::Busy);
   env.Advance(20s);
   EXPECT_EQ(W().cvGrid.TextMatrix(2, 0), title);
 }

@@ -139,7 +139,7 @@ TEST_F(HelpersTest, CopyReplacesTheTargetOrReportsWithMessageOpenSet) {
   CopyFileChecked(state, folder / "PU01.src", folder / "PU01.dst");
   EXPECT_EQ(FileLines(".dst"), std::vector<std::string>{"new"});
 
-  testing::FlagSpy spy(env.dialogs, state.DialogFlags.MessageOpen);
+  testing::FlagSpy spy(env.dialogs, state.Dialogs, online::Dialog::Message);
   forms::Services services = forms::Env();
   services.dialogs = &spy;
   const forms::ScopedServices scope(services);
@@ -150,7 +150,7 @@ TEST_F(HelpersTest, CopyReplacesTheTargetOrReportsWithMessageOpenSet) {
        ui::Icon::Exclamation, ui::Buttons::OK});
   CopyFileChecked(state, missing, target);
   EXPECT_EQ(spy.flagsSeen, std::vector<int>{-1});
-  EXPECT_EQ(state.DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Message), 0);
 }
 
 // ---------------------------------------------------------------- charts

@@ -137,7 +137,7 @@ TEST_F(LoadTest, ClosingWithoutStopIsRefusedAndAboutChangesEveryLaterLineBreak) 
       {online::OnlineTitle, CloseRefusedText, ui::Icon::Stop, ui::Buttons::OK});
   EXPECT_FALSE(forms::testing::CloseByUser(W()));
   EXPECT_TRUE(W().IsLoaded());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 
   env.dialogs.ExpectMessageText(
       "TORVEON: V6.1.1\r\n\r\nQuenby Group\r\nProcess Control Software Division\r\nSupport: "
@@ -193,19 +193,23 @@ TEST_F(CntlinfoTest, NoMvsGivesTheMessageAndARefusedUnload) {
   Start("PU01", {"\"PU01\",0,0,1,60"});
   EXPECT_TRUE(W().IsLoaded());
   EXPECT_EQ(gridLayouts, 0);
-  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
 }
 
 TEST_F(CntlinfoTest, ClearsEveryDialogFlagAndSetsTheFirstInterval) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,15"});
-  S().DialogFlags = {-1, -1, -1, -1, -1};
+  for (const online::Dialog dialog :
+       {online::Dialog::Busy, online::Dialog::Statistics, online::Dialog::Predictions,
+        online::Dialog::Message, online::Dialog::Trends}) {
+    S().Dialogs.NoteOpened(dialog);
+  }
   W().Cntlinfo();
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
-  EXPECT_EQ(S().DialogFlags.StatisticsOpen, 0);
-  EXPECT_EQ(S().DialogFlags.PredictionsOpen, 0);
-  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
-  EXPECT_EQ(S().DialogFlags.TrendsOpen, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Statistics), 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Predictions), 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Trends), 0);
   EXPECT_EQ(W().linkDisplayTimer.Interval(), 20000);
 }
 
@@ -246,7 +250,7 @@ TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {
       {online::OnlineTitle, NoTrendDataText, ui::Icon::Exclamation, ui::Buttons::OK});
   forms::testing::ChooseMenu(W().Trend1);
   EXPECT_FALSE(shown);
-  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
   EXPECT_TRUE(W().Visible());
 }
 
@@ -265,12 +269,12 @@ TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
       {online::OnlineTitle, NoPredictionDataText, ui::Icon::Exclamation, ui::Buttons::OK});
   forms::testing::ChooseMenu(W().PredictPlot);
   EXPECT_EQ(shown, 0);
-  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
   online::testing::EditDisplayed(
       S(), [&](online::ControllerContext& shown) { shown.Prediction.PredCvValue(1, 1) = 12.5f; });
   forms::testing::ChooseMenu(W().PredictPlot);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Predictions), -1);
   EXPECT_TRUE(W().Enabled());
   EXPECT_FALSE(W().Visible());
 }
@@ -285,9 +289,9 @@ TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
   Start("PU01", {"\"PU01\",0,0,1,60"});
   for (forms::Menu* item : {&W().Service1, &W().PredError}) {
     W().Show();
-    S().DialogFlags.StatisticsOpen = 0;
+    S().Dialogs.NoteClosed(online::Dialog::Statistics);
     forms::testing::ChooseMenu(*item);
-    EXPECT_EQ(S().DialogFlags.StatisticsOpen, -1) << item->Name();
+    EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Statistics), -1) << item->Name();
     EXPECT_FALSE(W().Visible()) << item->Name();
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"ServiceFactorWindow", "PredictionErrorWindow"}));

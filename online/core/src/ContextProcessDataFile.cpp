@@ -185,7 +185,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     std::string time = LabTimeText(std::nullopt);
     if (tags.Tags[numMV + i].TagAnalyzerFlag == 'X' &&
         !common::TrimRight(state.CvLabYearTag[i]).empty()) {
-      bias = state.LabBias[i];
+      bias = state.LabBiases.Of(i);
       time = LabTimeText(state.LabSampleTime[i]);
     }
     const common::CvProcess& cv = data.Cv[i];

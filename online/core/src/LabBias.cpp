@@ -98,7 +98,7 @@ void TakeNewSamples(OnlineState& state, const std::vector<int>& newCvs) {
       if (values.count <= 1) continue;
       state.LabModelValue[k] = values.average;
       if (state.CvDcsValue[k] > MissingValue) {
-        state.LabBias[k] = state.CvDcsValue[k] - state.LabModelValue[k];
+        state.LabBiases.TakeSample(k, state.CvDcsValue[k] - state.LabModelValue[k]);
         state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
           process.Cv[k].CvProcessValue = state.CvDcsValue[k];
         });
@@ -155,7 +155,7 @@ void UpdateLabBias(OnlineState& state) {
     newCvs.push_back(k);
   }
   if (!newCvs.empty()) TakeNewSamples(state, newCvs);
-  state.LabBiasChanged = -1;
+  state.LabBiases.MarkChanged();
 }
 
 }  // namespace torve::online

@@ -13,7 +13,9 @@
 #include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/HistoryDatabase.h"
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/Report.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/WholeNumber.h"
@@ -488,16 +490,15 @@ void ResetPredictions(OnlineState& state, const ControllerContext& context) {
       (void)fs::DeleteFile(*stateFile);
     }
   }
-  for (int j = 1; j <= NumCV(context); ++j) state.LabBias[j] = 0.0f;
+  state.LabBiases.ClearCvs(NumCV(context));
 }
 
 void ResetPred_Click(OnlineState& state, const ControllerContext& context) {
-  state.DialogFlags.MessageOpen = -1;
+  const DialogOpen open(state.Dialogs, Dialog::Message);
   const ui::Answer answer =
       ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, ResetQuestionText),
                  ui::Buttons::YesNo, ui::Icon::Stop, OnlineTitle);
   if (answer != ui::Answer::No) ResetPredictions(state, context);
-  state.DialogFlags.MessageOpen = 0;
 }
 
 }  // namespace torve::online

@@ -14,6 +14,7 @@
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/TempFiles.h"
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/textio/FormatPattern.h"
@@ -107,8 +108,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
   state.Display.MarkNoPrediction(NoPredictionYet);
-  state.LabBiasChanged = 0;
-  state.LabBias.fill(0.0f);
+  state.LabBiases.Restart();
   for (auto& sample : state.LabSampleTime) sample.reset();
   if (state.Hooks.ShowMainWindow) state.Hooks.ShowMainWindow(state);
 }

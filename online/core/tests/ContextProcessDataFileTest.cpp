@@ -210,8 +210,8 @@ TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime)
   context.Tags.Tags[3].TagAnalyzerFlag = 'X';  // CV1
   context.Tags.Tags[4].TagAnalyzerFlag = 'X';  // CV2, without a lab year tag
   state.CvLabYearTag[1] = "LAB.YEAR";
-  state.LabBias[1] = 1.25f;
-  state.LabBias[2] = 9.0f;
+  state.LabBiases.TakeSample(1, 1.25f);
+  state.LabBiases.TakeSample(2, 9.0f);
   state.LabSampleTime[1] = std::chrono::sys_days(std::chrono::year{2007} / 3 / 5) +
                            std::chrono::hours(8) + std::chrono::minutes(4);
   WriteProcessDataFile(state, context);

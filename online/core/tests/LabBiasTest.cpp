@@ -113,14 +113,14 @@ TEST_F(LabBiasTest, WithTheSwitchOffOnlyTheProcessValuesAreCopied) {
   state.CvDcsValue[2] = 7.0f;
   state.LabUpdateSwitch = 0;
   state.LabBiasError = "old";
-  state.LabBias[1] = 0.5f;
+  state.LabBiases.TakeSample(1, 0.5f);
   UpdateLabBias(state);
   EXPECT_EQ(C().Process.Cv[1].CvProcessValue, 1.5f);
   EXPECT_EQ(C().Process.Cv[2].CvProcessValue, 7.0f);
   EXPECT_EQ(state.LabBiasError, "");
-  EXPECT_EQ(state.LabBias[1], 0.5f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.5f);
   EXPECT_FALSE(state.LabSampleTime[1]);
-  EXPECT_EQ(state.LabBiasChanged, 0);
+  EXPECT_EQ(state.LabBiases.Changed(), 0);
   EXPECT_FALSE(std::filesystem::exists(Db()));
 }
 
@@ -131,9 +131,9 @@ TEST_F(LabBiasTest, ANewSampleGetsTheAverageOfTheRecordsAroundItAndItsBias) {
   EXPECT_EQ(state.LabBiasError, "");
   EXPECT_EQ(state.LabSampleTime[1], At(2026, 3, 5, 8, 8));
   EXPECT_NEAR(state.LabModelValue[1], 1.2f, 1e-6);
-  EXPECT_NEAR(state.LabBias[1], 0.3f, 1e-6);
+  EXPECT_NEAR(state.LabBiases.Of(1), 0.3f, 1e-6);
   EXPECT_EQ(C().Process.Cv[1].CvProcessValue, 1.5f);
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
   EXPECT_FALSE(forms::IsHourglass());
 }
 
@@ -150,18 +150,18 @@ TEST_P(SampleWindowTest, TakesTheRecordsFiveMinutesEitherSideBothEndsIncluded) {
   History();
   Sample(1, c.hourMinute, 5.0f);
   state.LabModelValue[1] = -1.0f;
-  state.LabBias[1] = -2.0f;
+  state.LabBiases.TakeSample(1, -2.0f);
   UpdateLabBias(state);
   ASSERT_EQ(state.LabBiasError, "");
   EXPECT_EQ(state.LabSampleTime[1], At(2026, 3, 5, c.hourMinute / 100, c.hourMinute % 100));
   if (c.modelValue) {
     EXPECT_NEAR(state.LabModelValue[1], *c.modelValue, 1e-6);
-    EXPECT_NEAR(state.LabBias[1], 5.0f - *c.modelValue, 1e-6);
+    EXPECT_NEAR(state.LabBiases.Of(1), 5.0f - *c.modelValue, 1e-6);
   } else {
     EXPECT_EQ(state.LabModelValue[1], -1.0f);
-    EXPECT_EQ(state.LabBias[1], -2.0f);
+    EXPECT_EQ(state.LabBiases.Of(1), -2.0f);
   }
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleWindowTest,
@@ -175,45 +175,45 @@ TEST_F(LabBiasTest, ASampleIsTakenOnceEvenWhenItsWindowHeldTooFewRecords) {
   History();
   Sample(1, 810, 5.0f);
   UpdateLabBias(state);
-  ASSERT_EQ(state.LabBias[1], 0.0f);
+  ASSERT_EQ(state.LabBiases.Of(1), 0.0f);
   // More records come in around the sample; the same sample is not looked up again.
   for (int minute = 0; minute < 4; ++minute) {
     RunPass();
     env.Advance(60s);
   }
-  state.LabBiasChanged = 0;
+  state.LabBiases.NoteCarried();
   state.CvDcsValue[1] = 6.0f;
   UpdateLabBias(state);
-  EXPECT_EQ(state.LabBias[1], 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.0f);
   EXPECT_EQ(state.LabModelValue[1], 0.0f);
   EXPECT_EQ(C().Process.Cv[1].CvProcessValue, 6.0f);
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
 }
 
 TEST_F(LabBiasTest, TheSameSampleInASecondPassOnlyCopiesTheValues) {
   History();
   Sample(1, 808, 1.5f);
   UpdateLabBias(state);
-  state.LabBiasChanged = 0;
-  state.LabBias[1] = 9.0f;
+  state.LabBiases.NoteCarried();
+  state.LabBiases.TakeSample(1, 9.0f);
   state.LabModelValue[1] = 8.0f;
   std::filesystem::remove(Db());  // a lookup would now fail
   state.CvDcsValue[1] = 1.7f;
   UpdateLabBias(state);
   EXPECT_EQ(state.LabBiasError, "");
-  EXPECT_EQ(state.LabBias[1], 9.0f);
+  EXPECT_EQ(state.LabBiases.Of(1), 9.0f);
   EXPECT_EQ(state.LabModelValue[1], 8.0f);
   EXPECT_EQ(C().Process.Cv[1].CvProcessValue, 1.7f);
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
 }
 
 TEST_F(LabBiasTest, AMissingLabValueChangesTheModelValueButNotTheBias) {
   History();
   Sample(1, 808, -999.99f);
-  state.LabBias[1] = 0.25f;
+  state.LabBiases.TakeSample(1, 0.25f);
   UpdateLabBias(state);
   EXPECT_NEAR(state.LabModelValue[1], 1.2f, 1e-6);
-  EXPECT_EQ(state.LabBias[1], 0.25f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.25f);
   EXPECT_EQ(C().Process.Cv[1].CvProcessValue, -999.99f);
 }
 
@@ -224,7 +224,7 @@ TEST_F(LabBiasTest, ACvWithoutALabYearTagIsOnlyCopied) {
   UpdateLabBias(state);
   EXPECT_FALSE(state.LabSampleTime[2]);
   EXPECT_EQ(state.LabModelValue[2], 0.0f);
-  EXPECT_EQ(state.LabBias[2], 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(2), 0.0f);
   EXPECT_EQ(C().Process.Cv[2].CvProcessValue, 1.5f);
 }
 
@@ -237,19 +237,19 @@ TEST_F(LabBiasTest, TagsHoldingDashesAndColonsAreLookedUp) {
   Sample(1, 808, 1.5f);
   UpdateLabBias(state);
   EXPECT_EQ(state.LabBiasError, "");
-  EXPECT_NEAR(state.LabBias[1], 0.3f, 1e-6);
+  EXPECT_NEAR(state.LabBiases.Of(1), 0.3f, 1e-6);
 }
 
 TEST_F(LabBiasTest, WithoutADatabaseTheErrorIsKeptAndTheBiasesStay) {
   Sample(1, 808, 1.5f);
-  state.LabBias[1] = 0.5f;
+  state.LabBiases.TakeSample(1, 0.5f);
   UpdateLabBias(state);
   EXPECT_EQ(state.LabBiasError.rfind("TORVE Lab Model, Error # 14\n\r", 0), 0u)
       << state.LabBiasError;
   EXPECT_GT(state.LabBiasError.size(), std::string("TORVE Lab Model, Error # 14\n\r").size());
-  EXPECT_EQ(state.LabBias[1], 0.5f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.5f);
   EXPECT_EQ(state.LabSampleTime[1], At(2026, 3, 5, 8, 8));
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
   EXPECT_FALSE(std::filesystem::exists(Db()));
   EXPECT_FALSE(forms::IsHourglass());
 }
@@ -261,13 +261,13 @@ TEST_F(LabBiasTest, AMissingColumnEndsTheRunAndLaterCvsKeepTheirBiases) {
   for (int j = 1; j <= 3; ++j) {
     state.CvLabYearTag[j] = "LAB.YEAR";
     Sample(j, 808, 1.5f);
-    state.LabBias[j] = 0.5f;
+    state.LabBiases.TakeSample(j, 0.5f);
   }
   UpdateLabBias(state);
   EXPECT_EQ(state.LabBiasError, "TORVE Lab Model, Error # 1\n\rno such column: CV9_LastVal");
-  EXPECT_NEAR(state.LabBias[1], 0.3f, 1e-6);
-  EXPECT_EQ(state.LabBias[2], 0.5f);
-  EXPECT_EQ(state.LabBias[3], 0.5f);
+  EXPECT_NEAR(state.LabBiases.Of(1), 0.3f, 1e-6);
+  EXPECT_EQ(state.LabBiases.Of(2), 0.5f);
+  EXPECT_EQ(state.LabBiases.Of(3), 0.5f);
   EXPECT_EQ(state.LabSampleTime[3], At(2026, 3, 5, 8, 8));
 }
 

@@ -430,21 +430,21 @@ const ui::Message ResetQuestion{OnlineTitle, ResetQuestionText, ui::Icon::Stop, 
 
 TEST_F(ResultsTest, ResetAnsweredNoChangesNothing) {
   PutFile(".tvs", {"state"});
-  state.LabBias[1] = 2;
+  state.LabBiases.TakeSample(1, 2);
   env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::No);
   ResetPred_Click(state, context);
   EXPECT_EQ(FileLines(".tvs"), std::vector<std::string>{"state"});
-  EXPECT_EQ(state.LabBias[1], 2.0f);
-  EXPECT_EQ(state.DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(state.LabBiases.Of(1), 2.0f);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Message), 0);
 }
 
 TEST_F(ResultsTest, ResetAnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
-  state.LabBias[2] = 2;
-  state.LabBias[3] = 3;  // beyond NumCV
+  state.LabBiases.TakeSample(2, 2);
+  state.LabBiases.TakeSample(3, 3);  // beyond NumCV
   env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::Yes);
   ResetPred_Click(state, context);
-  EXPECT_EQ(state.LabBias[2], 0.0f);
-  EXPECT_EQ(state.LabBias[3], 3.0f);
+  EXPECT_EQ(state.LabBiases.Of(2), 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(3), 3.0f);
   PutFile(".tvs", {"state"});
   ResetPredictions(state, context);
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));

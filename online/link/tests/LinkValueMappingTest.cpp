@@ -208,11 +208,11 @@ TEST_F(MappingRunTest, ACvResetRequestShowsTheLabel) {
 }
 
 TEST_F(MappingRunTest, ResetPredictionsDeletesTheStateFileInEveryMappingWhileItIsOne) {
-  state.LabBias[1] = 2.5f;
+  state.LabBiases.TakeSample(1, 2.5f);
   link.LinkValues[ResetAll] = 1;
   Link_Values(state, link);
   EXPECT_FALSE(StateFileExists());
-  EXPECT_EQ(state.LabBias[1], 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.0f);
   temp.Put("online/LINK1/LINK1.tvs", "state");
   Link_Values(state, link);
   EXPECT_FALSE(StateFileExists());

@@ -334,7 +334,7 @@ class TailSlotTest : public OutputTest {
     c.MiscTagList[4] = "PRES,PT400,W";
     state.MiscTagValues = {0, 1.5f, 2.5f, 3.5f, 4.5f};
     link.LinkClientVersion = "2.4";
-    state.LabBiasChanged = -1;
+    state.LabBiases.MarkChanged();
   }
 };
 
@@ -344,7 +344,7 @@ TEST_F(TailSlotTest, FileCarriesBothVersionsTheLabSwitchAsXAndTheWrittenMiscValu
   const auto lines = OutLines();
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 23, lines.end()),
             (std::vector<std::string>{"6.11", "2.4", "X", "1.5", "4.5"}));
-  EXPECT_EQ(state.LabBiasChanged, 0);
+  EXPECT_EQ(state.LabBiases.Changed(), 0);
 }
 
 TEST_F(TailSlotTest, LibraryCarriesTheProgramVersionAndMarksTheLabSwitchNotWritten) {
@@ -353,13 +353,13 @@ TEST_F(TailSlotTest, LibraryCarriesTheProgramVersionAndMarksTheLabSwitchNotWritt
   ASSERT_EQ(library.listWrites.size(), 1u);
   const std::vector<float> tail(library.listWrites[0].begin() + 18, library.listWrites[0].end());
   EXPECT_EQ(tail, (std::vector<float>{6.11f, -1000000.0f, 1.5f, 4.5f}));
-  EXPECT_EQ(state.LabBiasChanged, 0);
+  EXPECT_EQ(state.LabBiases.Changed(), 0);
 }
 
 TEST_F(TailSlotTest, AFailedCycleKeepsTheLabBiasFlagOnTheLibrary) {
   Use(Transport::Library);
   WriteOutputs(state, link, 5);
-  EXPECT_EQ(state.LabBiasChanged, -1);
+  EXPECT_EQ(state.LabBiases.Changed(), -1);
 }
 
 // MV 1 of the plain set (limits 0..100) with its present setpoint, new setpoint and steady state

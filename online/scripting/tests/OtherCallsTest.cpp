@@ -208,15 +208,16 @@ TEST_F(MoreCalls, ACounterBeyondSixteenBitsIsARunTimeError) {
 
 TEST_F(MoreCalls, ResetAllDeletesTheStateFileAndClearsTheLabBiases) {
   PutFile(".tvs", {"state"});
-  state.LabBias[1] = state.LabBias[3] = 2.0f;
+  state.LabBiases.TakeSample(1, 2.0f);
+  state.LabBiases.TakeSample(3, 2.0f);
   ASSERT_FALSE(Run("Call SET_CVRESETALL()"));
   EXPECT_FALSE(std::filesystem::exists(temp / "online/PU01/PU01.tvs"));
-  EXPECT_EQ(state.LabBias[1], 0.0f);
-  EXPECT_EQ(state.LabBias[3], 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(1), 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(3), 0.0f);
   // Without a state file only the biases change.
-  state.LabBias[2] = 1.0f;
+  state.LabBiases.TakeSample(2, 1.0f);
   ASSERT_FALSE(Run("SET_CVRESETALL"));
-  EXPECT_EQ(state.LabBias[2], 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(2), 0.0f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/tags/MiscHistoryTagsScreen.h"
 #include "torve/tags/TagAttributesScreen.h"
@@ -384,7 +385,7 @@ void InputTagsScreen::Form_QueryUnload(int&, int mode) {
 void InputTagsScreen::Form_Unload(int&) {
   setup_.helpFile = setup_.State().StartUp().OfflineDir / ProgramHelpFile;
   setup_.window.Show();
-  setup_.State().DialogFlags.DialogBusy = 0;
+  setup_.State().Dialogs.NoteClosed(online::Dialog::Busy);
 }
 
 void InputTagsScreen::mnuCopy_Click() {

@@ -51,7 +51,7 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   });
   InputTagsScreen& s = OpenInputTags();
   EXPECT_FALSE(W().Visible());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), -1);
   EXPECT_EQ(setup.HelpFile(), S().StartUp().OfflineDir / "torve_opc_dde.hlp");
   EXPECT_EQ(s.Caption(), "TORVE_DCS OPC/DDE/API - INPUT TAGS");
   EXPECT_EQ(s.lblName.Caption(), "PU01    ");
@@ -135,7 +135,7 @@ TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
   ChooseMenu(s.mnuExit);
   EXPECT_FALSE(s.IsLoaded());
   EXPECT_TRUE(W().Visible());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_EQ(setup.HelpFile(), S().StartUp().OfflineDir / "torve.hlp");
 }
 

@@ -179,7 +179,7 @@ void OperatorGrids::FillCvGrid() {
         {18, t.CvCritical},
         {19, UpperLimitText(t.CvValidHigh)},
         {20, LowerLimitText(t.CvValidLow)},
-        {21, ValueText(w_.state.LabBias[k])},
+        {21, ValueText(w_.state.LabBiases.Of(k))},
         {22, LabSampleText(w_.state.LabSampleTime[k])},
     };
     for (const auto& cell : cells) grid.SetTextMatrix(row, cell.col, cell.text);

@@ -11,6 +11,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/Results.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/PlantLink.h"
@@ -58,10 +59,9 @@ void ProcessLinkControl::StartLink() {
   OnlineMainWindow* window = window_();
   if (window == nullptr) return;
   OnlineMainWindow& w = *window;
-  int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.Queue.Index(), 0);
-  busy = -1;
+  state_.Dialogs.NoteOpened(online::Dialog::Busy);
   if (!InterfaceFileExists("Status")) {
     state_.LinkControl.ForgetProcess();
   } else {
@@ -103,7 +103,7 @@ void ProcessLinkControl::StartLink() {
   w.LinkFreq.SetEnabled(true);
   w.LinkStatus.SetEnabled(true);
   forms::SetHourglass(false);
-  busy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
 }
 
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
@@ -118,7 +118,7 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
   state_.Queue.RequestStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
-  state_.DialogFlags.DialogBusy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
   state_.LinkControl.ForgetProcess();
   const Kind kind = KindOf(link_.Config.LinkProgram);
   if (kind == Kind::Program) return;
@@ -161,7 +161,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
       Show("Unable to Start Link, File " + name + ".out" + br + OutputNotDeletedReason(error) + br +
                " Please Delete This File Manually and Retry Link",
            ui::Icon::Stop);
-      state_.DialogFlags.DialogBusy = 0;
+      state_.Dialogs.NoteClosed(online::Dialog::Busy);
       state_.LinkControl.ForgetProcess();
       return false;
     }
@@ -169,7 +169,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   }
   // A file not taken whole is neither written over nor started from.
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Status")) {
-    state_.DialogFlags.DialogBusy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     state_.LinkControl.ForgetProcess();
     return false;
   }
@@ -182,7 +182,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
     Show("Unable to Locate Program TORVEDDE.EXE" + br + " Please Install TORVEDDE in directory " +
              state_.StartUp().OfflineDir.string() + br + " And Restart TORVE",
          ui::Icon::Stop);
-    state_.DialogFlags.DialogBusy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     state_.LinkControl.ForgetProcess();
     return false;
   }
@@ -200,7 +200,7 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   if (result == 0 && forms::Env().Clock().WaitsCutShort()) {
     // A stop from the system came first: it takes the start's outcome, and the link stays off.
     w.linkStartTimer.SetEnabled(false);
-    state_.DialogFlags.DialogBusy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     return false;
   }
   Wait(1.0f);
@@ -212,7 +212,7 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   Show("Unable to Start Communication via TORVELNK" + state_.CrLf +
            "Please Turn On Link Debug and Check Link Debug File",
        ui::Icon::Stop);
-  state_.DialogFlags.DialogBusy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
   return false;
 }
 
@@ -242,7 +242,7 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
     Show("Unable to Start Communication via " + keyword, ui::Icon::Stop);
     w.linkStartTimer.SetEnabled(false);
     SetCycleTimers(w, true);
-    state_.DialogFlags.DialogBusy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     return false;
   }
   Wait(1.0f);
@@ -283,14 +283,14 @@ bool ProcessLinkControl::StartLinkProgram() {
   Show("Unable to Start/Find Link Client Program - " + common::TrimRight(link_.Config.LinkProgram) +
            ".exe" + state_.CrLf + "Please check the Program Name Entered",
        ui::Icon::Stop);
-  state_.DialogFlags.DialogBusy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
   state_.LinkControl.ForgetProcess();
   return false;
 }
 
 // The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
 void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
-  state_.DialogFlags.DialogBusy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
   w.ringSound.Play();
   Wait(5.0f);
   LinkMissCount = 0;
@@ -312,12 +312,11 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   OnlineMainWindow* window = window_();
   if (window == nullptr) return;
   OnlineMainWindow& w = *window;
-  int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.Queue.Index(), 0);
-  busy = -1;
+  state_.Dialogs.NoteOpened(online::Dialog::Busy);
   if (!InterfaceFileExists("Frequency")) {
-    busy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     return;
   }
   w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunSettings.RunFrequency());
@@ -333,7 +332,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     const std::optional<std::string> answer =
         forms::Env().Dialogs().AskText(prompt, online::OnlineTitle, suggested);
     if (!answer || answer->empty()) {
-      busy = 0;
+      state_.Dialogs.NoteClosed(online::Dialog::Busy);
       return;
     }
     const std::optional<int> value = LeadingWholeNumber(*answer);
@@ -343,7 +342,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     }
   }
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) {
-    busy = 0;
+    state_.Dialogs.NoteClosed(online::Dialog::Busy);
     return;
   }
   state_.LinkControl.ChoosePeriod(entry, period);
@@ -352,7 +351,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   link_.WriteInterfaceOnly = false;
   link_.Library->SetFrequency(period);
   w.linkDisplayTimer.SetInterval(state_.LinkControl.Period(entry) * 1000);
-  busy = 0;
+  state_.Dialogs.NoteClosed(online::Dialog::Busy);
 }
 
 }  // namespace torve::console::linkcontrol

@@ -58,7 +58,7 @@ TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFi
   S().LinkControl.ChoosePeriod(1, 0);
   processlink::ReadInterfaceFile(S(), plant);
   EXPECT_EQ(S().LinkControl.Period(1), 8);
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(LinkPeriodTest, AnEmptyAnswerKeepsThePeriod) {
@@ -94,7 +94,7 @@ TEST_P(UnusableInterfaceFileTest, ThePeriodCannotChange) {
        ui::Icon::Exclamation, ui::Buttons::OK});
   forms::testing::ChooseMenu(W().LinkFreq);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableInterfaceFileTest, ::testing::Values(false, true),

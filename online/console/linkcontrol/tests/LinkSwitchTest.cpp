@@ -39,7 +39,7 @@ TEST_F(LinkSwitchTest, WithoutAnInterfaceFileNothingChanges) {
   EXPECT_EQ(S().LinkControl.ProcessId(), -1);
   EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_TRUE(W().LinkStatus.Enabled());
 }
 
@@ -54,7 +54,7 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
   EXPECT_TRUE(processes.launches.empty());
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
   EXPECT_TRUE(W().controlTimer.Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(LinkSwitchTest, DecliningTheStopKeepsTheLinkAndItsTick) {
@@ -92,7 +92,7 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
   EXPECT_FALSE(W().operatorGrids.alarmBanner.Visible());
   EXPECT_TRUE(W().LinkStatus.Enabled());
   EXPECT_TRUE(W().LinkFreq.Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(LinkSwitchTest, AWarmBootSwitchesOnWithoutAQuestion) {
@@ -235,7 +235,7 @@ TEST_P(RefusedStartTest, IsReportedAndLeavesTheLinkOff) {
   EXPECT_EQ(processes.launches.size(), program == "LINKPRG" ? 1u : 0u);
   EXPECT_EQ(S().LinkControl.ProcessId(), -1);
   EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedStartTest, ::testing::Values("LINKPRG", "../x", "a/b", ""));
@@ -282,7 +282,7 @@ TEST_P(UntakenFileStartTest, LeavesTheFileByteForByteAndTheLinkOff) {
   EXPECT_TRUE(processes.launches.empty());
   EXPECT_EQ(S().LinkControl.ProcessId(), -1);
   EXPECT_EQ(S().LinkControl.Switch(1), "OFF");
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_TRUE(W().LinkStatus.Enabled());
 }
 

@@ -11,6 +11,7 @@
 #include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/CyclePass.h"
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/Results.h"
 #include "torve/textio/FormatPattern.h"
 
@@ -55,13 +56,7 @@ void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
   state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
     for (int j = 1; j <= numCV; ++j) process.Cv[j].CvProcessValue = state.CvDcsValue[j];
   });
-  for (int j = 1; j <= numCV; ++j) state.LabBias[j] = 0.0f;
-}
-
-bool DialogOpen(const online::OnlineState& state) {
-  const auto& f = state.DialogFlags;
-  return f.MessageOpen == -1 || f.TrendsOpen == -1 || f.DialogBusy == -1 ||
-         f.StatisticsOpen == -1 || f.PredictionsOpen == -1;
+  state.LabBiases.ClearCvs(numCV);
 }
 
 // Steps on the displayed controller, which is entry q: its files in, the plant, the script step,
@@ -133,7 +128,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
     // the program the status labels are kept up to date; the grids wait until it closes.
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
       if (state.Queue.Index() < 1) return;
-      if (DialogOpen(state)) {
+      if (state.Dialogs.AnyOpen()) {
         if (!host.Minimised()) host.RefreshStatus();
         return;
       }

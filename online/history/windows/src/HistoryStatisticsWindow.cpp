@@ -13,6 +13,7 @@
 #include "torve/history/HistoryOpen.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
@@ -78,7 +79,7 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
 }
 
 void HistoryStatisticsWindow::Form_Load() {
-  state.DialogFlags.StatisticsOpen = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Statistics);
   fillTimer.SetEnabled(false);
   screens::FitFormToScreen(*this);
   const std::vector<StatisticsRow> rows = Rows();
@@ -185,7 +186,7 @@ void HistoryStatisticsWindow::Form_Unload(int&) {
   HistoryDbOpen = false;
   forms::SetHourglass(false);
   mainWindow_.Show();
-  state.DialogFlags.StatisticsOpen = 0;
+  state.Dialogs.NoteClosed(online::Dialog::Statistics);
 }
 
 void HistoryStatisticsWindow::statisticsGrid_MouseUp(int button, int, float, float) {

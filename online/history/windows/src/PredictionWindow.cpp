@@ -1,6 +1,7 @@
 #include "torve/history/PredictionWindow.h"
 
 #include "torve/history/HistoryTexts.h"
+#include "torve/online/OpenDialogs.h"
 
 namespace torve::history {
 namespace {
@@ -54,7 +55,7 @@ int PredictionWindow::FillChart(int number, screens::ChartSettings& settings) {
 }
 
 void PredictionWindow::ClearOpenFlag() {
-  state.DialogFlags.PredictionsOpen = 0;
+  state.Dialogs.NoteClosed(online::Dialog::Predictions);
 }
 
 }  // namespace torve::history

@@ -3,6 +3,7 @@
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/Results.h"
 
 namespace torve::history {
@@ -37,7 +38,7 @@ TrendWindow::TrendWindow(online::OnlineState& state, forms::Form& mainWindow)
 }
 
 bool TrendWindow::LoadData() {
-  state.DialogFlags.TrendsOpen = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Trends);
   int code = 0;
   state.Display.ReadResults(state, code);
   if (code == online::ResultsRead) return true;
@@ -104,7 +105,7 @@ int TrendWindow::FillSeries(int number, screens::ChartSettings& settings) {
 }
 
 void TrendWindow::ClearOpenFlag() {
-  state.DialogFlags.TrendsOpen = 0;
+  state.Dialogs.NoteClosed(online::Dialog::Trends);
 }
 
 }  // namespace torve::history

@@ -105,7 +105,7 @@ TEST_P(PageTable, TheDefaultGridHoldsTheVariablesAndNextWraps) {
   }
   ChooseMenu(w.NEXT1);
   EXPECT_EQ(w.Pages()->FirstChart(), 0);
-  EXPECT_EQ(state.DialogFlags.TrendsOpen, -1);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Trends), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PageTable,
@@ -439,7 +439,7 @@ TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
   OpenTrends();
   EXPECT_LT(env.clock.Now() - start, std::chrono::seconds(3));
   EXPECT_FALSE(windows.Trends()->IsLoaded());
-  EXPECT_EQ(state.DialogFlags.TrendsOpen, 0);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Trends), 0);
   EXPECT_TRUE(mainWindow.Visible());
   // A new window opens in place of the closed one.
   OpenTrends();
@@ -475,9 +475,9 @@ TEST_F(ChartWindowsTest, PredictionChartsShowMvsThenCvsOverTheHorizon) {
   EXPECT_EQ(w.Caption(), PredictionsCaption);
   ExpectLinesInLegendColours(w, {0, 2});
   EXPECT_TRUE(forms::testing::SavePng(w, Picture("online-predictions.png")));
-  state.DialogFlags.PredictionsOpen = -1;
+  state.Dialogs.NoteOpened(online::Dialog::Predictions);
   ChooseMenu(w.EXIT1);
-  EXPECT_EQ(state.DialogFlags.PredictionsOpen, 0);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Predictions), 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(StatisticsWindowsTest, ServiceFactorsFillRowByRowWithTheirFormat) {
   Insert("Service_Factors", Stamp(-120), {{"ServFac", 100}, {"MV1_Mode", 1}});
   windows.ShowServiceFactors();
   ServiceFactorWindow& w = *windows.ServiceFactors();
-  EXPECT_EQ(state.DialogFlags.StatisticsOpen, -1);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Statistics), -1);
   ASSERT_EQ(w.statisticsGrid.Rows(), 2 * 2 + 2 + 1 + 3);
   EXPECT_EQ(w.statisticsGrid.Cols(), 11);
   EXPECT_EQ(w.statisticsGrid.TextMatrix(0, 0), "Tag Name");
@@ -141,7 +141,7 @@ TEST_F(StatisticsWindowsTest, ClosingDuringAPauseStopsTheFillAndClosesTheDatabas
   env.Advance(20s);
   EXPECT_FALSE(w.HistoryDbOpen);
   EXPECT_TRUE(w.FillStopped);
-  EXPECT_EQ(state.DialogFlags.StatisticsOpen, 0);
+  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Statistics), 0);
   EXPECT_TRUE(mainWindow.Visible());
   EXPECT_EQ(Row(w, 4), Same(NotAvailable, NotAvailable));
   EXPECT_FALSE(w.Busy());

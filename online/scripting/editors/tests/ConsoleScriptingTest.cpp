@@ -158,11 +158,11 @@ TEST_F(ConsoleScripting, AnEditorItemOpensTheEditorInFrontOfTheWindowWhichStaysU
   ASSERT_TRUE(editor.Visible());
   EXPECT_EQ(editor.OwnedBy(), &W());
   EXPECT_TRUE(W().Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_TRUE(CloseByUser(editor));
   EXPECT_EQ(editor.OwnedBy(), nullptr);
   EXPECT_TRUE(W().Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
 }
 
 TEST_F(ConsoleScripting, TheDisplayPassRunsThePreScriptAndTheGridsSeeItsWords) {

@@ -65,7 +65,7 @@ TEST_P(EditorWindowTest, TheMainWindowStaysUsableAndCurrentBehindTheEditor) {
   ScriptEditor& editor = Editor();
   ASSERT_TRUE(editor.Visible());
   EXPECT_TRUE(W().Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);
   EXPECT_EQ(editor.OwnedBy(), &W());
 
   const std::string lastRun = W().lastRunLabel.Caption();

@@ -88,12 +88,12 @@ struct ConsoleHooks {
   // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
   std::function<int(int on)> LinkLibraryDebugMode;
   // Shows the tag set-up window without waiting; it shows the main window again, puts the help
-  // file back and clears DialogBusy when it unloads.
+  // file back and notes the busy dialog closed (online::OpenDialogs) when it unloads.
   std::function<void(OnlineMainWindow&)> ShowTagSetup;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
-  // Shows the pre- or post-process script editor without waiting; the editor enables the window
-  // and clears DialogBusy when it closes.
+  // Shows the pre- or post-process script editor without waiting; the main window stays usable
+  // meanwhile and is brought up to date when the editor closes.
   std::function<void(OnlineMainWindow&)> ShowPreProcessEditor;
   std::function<void(OnlineMainWindow&)> ShowPostProcessEditor;
   LinkControl* Link = nullptr;

@@ -33,8 +33,8 @@ ui::Message OnlineCopyFailureMessage(fs::ErrorKind kind, const std::filesystem::
                                      const std::filesystem::path& target);
 
 // Copies `source` to `target`, replacing a target that exists (written beside and renamed, so a
-// failed copy leaves it as it was). A failure shows its message with MessageOpen -1 while it is
-// open; the caller learns nothing of it.
+// failed copy leaves it as it was). A failure shows its message, noted as a message open
+// (online::OpenDialogs) while it is; the caller learns nothing of it.
 void CopyFileChecked(online::OnlineState& state, const std::filesystem::path& source,
                      const std::filesystem::path& target);
 

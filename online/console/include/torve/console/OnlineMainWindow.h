@@ -27,6 +27,7 @@
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/OnlineSplash.h"
 #include "torve/online/OnlineState.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/processlink/OpcLinkWindow.h"
 #include "torve/ui/Dialogs.h"
 
@@ -255,8 +256,9 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
   // or its link reads (refused with a message): the mode buttons then change nothing.
   int EntryForModeChange();
-  // Shows a message with `flag` set to -1 while it is open.
-  ui::Answer Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons);
+  // Shows a message, noted as the dialog `dialog` open while it is.
+  ui::Answer Ask(online::Dialog dialog, const std::string& text, ui::Icon icon,
+                 ui::Buttons buttons);
   // The model file again, with the horizon in run steps at the present run frequency.
   void ReadModelInRunSteps();
   void WriteQueue();
@@ -266,9 +268,10 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // plant and the queue left OFF (online::ExitToOffline), the window unloaded and the program
   // ended. The operator is asked first and may decline; the system is not asked.
   void Exit(online::ExitCause cause);
-  // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
-  // hidden after; without data the message `noDataText` instead.
-  void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+  // Opens a chart window through `show`, noted as the dialog `window` open, the main window
+  // disabled meanwhile and hidden after; without data the message `noDataText` instead. The chart
+  // window notes its closing.
+  void ShowDataWindow(bool haveData, const char* noDataText, online::Dialog window,
                       const std::function<void(OnlineMainWindow&)>& show);
   // Hides the window and opens a statistics window through `show`.
   void ShowStatisticsWindow(const std::function<void(OnlineMainWindow&)>& show);

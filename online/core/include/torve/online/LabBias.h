@@ -1,11 +1,13 @@
 #pragma once
 // The lab-sample bias of the displayed controller's CVs: each new lab sample of a CV is set
 // against the values the controller itself recorded for that CV in its history database around
-// the sample's time, and the difference becomes the CV's lab bias.
+// the sample's time, and the difference becomes the CV's lab bias. The update owns the biases
+// (LabBiasValues.h).
 
 #include <chrono>
 #include <optional>
 
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/OnlineState.h"
 
 namespace torve::online {
@@ -22,7 +24,7 @@ std::optional<std::chrono::system_clock::time_point> LabSampleTimeOf(int year, i
 // once) and, when the history holds more than one value of the CV within 5 minutes of the
 // sample, sets LabModelValue to their average and, for a lab value above -999, the lab bias and
 // the process value. A failure of the database leaves its text in LabBiasError and the CVs not
-// yet handled as they were. Sets LabBiasChanged whenever the switch was on.
+// yet handled as they were. Marks the biases changed whenever the switch was on.
 void UpdateLabBias(OnlineState& state);
 
 }  // namespace torve::online

@@ -32,6 +32,11 @@
 //          scheduler (online/console cycles); the start-up clears it.
 //   Display  the displayed controller's tables, results and file versions
 //          (DisplayedController.h), owned by the online core; Displayed() reads it.
+//   LabBiases  the displayed controller's lab biases and the mark of a lab update
+//          (LabBiasValues.h), owned by the lab-bias update (LabBias.h).
+//   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
+//          the main window; each window notes its opening and closing through its calls.
+//   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
 
 #include <array>
 #include <chrono>
@@ -50,8 +55,10 @@
 #include "torve/online/DisplayedController.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
+#include "torve/online/LabBiasValues.h"
 #include "torve/online/LinkControlState.h"
 #include "torve/online/LinkInputState.h"
+#include "torve/online/OpenDialogs.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/RunSettingsState.h"
@@ -100,7 +107,9 @@ class ProcessLink {
 
 struct OnlineState;
 
-// Where later parts of the program plug in. Empty hooks are left out.
+// Where later parts of the program plug in, set where the program is put together (online/console,
+// OnlineProgramParts and its main window); the other parts only call them. Empty hooks are left
+// out.
 struct OnlineHooks {
   // Checks or creates the history database of queue entry `entry` before it starts.
   std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
@@ -167,9 +176,9 @@ struct OnlineState {
   const ControllerContext& Displayed() const { return Display.Context(); }
   DisplayedController Display;
 
-  // Lab values of the displayed controller (CV 1..40).
-  int LabBiasChanged = 0;
-  std::array<float, common::MaxCV + 1> LabBias{};
+  // Lab values of the displayed controller (CV 1..40): the biases and the mark of an update are
+  // the lab-bias update's (LabBiasValues.h).
+  LabBiasValues LabBiases;
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
       LabSampleTime{};
@@ -188,10 +197,9 @@ struct OnlineState {
   SolverResultBlock<common::MaxMV> SolverMvResults;
   SolverResultBlock<common::MaxCV> SolverCvResults;
 
-  // -1 while a message box or secondary window of the main window is open.
-  struct {
-    int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
-  } DialogFlags;
+  // The message boxes and secondary windows open over the main window, which owns them
+  // (OpenDialogs.h).
+  OpenDialogs Dialogs;
 
   // The plant's values for the lab update, mapped by the link (CV 1..40): each CV's plant value,
   // the lab update switch, and each CV's lab sample time as year, month x 100 + day and
