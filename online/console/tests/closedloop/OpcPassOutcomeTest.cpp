@@ -126,6 +126,18 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     ASSERT_TRUE(server->DelayAnswers({}));
   }
 
+  // Once the controller runs, has the server hold the answer to one run's moves for 20 s, past
+  // everything the test does next; `lateFrom` is the time from which that run's record is looked
+  // for.
+  void LeaveMovesUnanswered(ui::WallTime& lateFrom) {
+    Run(12 * OutcomePeriod);
+    ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+    beforeEachSecond = {};
+    lateFrom = env.clock.Now();
+    ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
+    ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+  }
+
   // Runs `seconds` of the program's time, each second taking at least a real one, so that an
   // answer the server gives late comes within the program's time as within real time.
   void RunInRealTime(int seconds) {
@@ -263,12 +275,8 @@ class OpcUnansweredAtExitTest : public OpcPassOutcomeTest {
 // The program is stopped while the server still holds the answer to one pass's moves: the exit
 // records that run once, not as control, for its moves were not answered within its pass.
 TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOnceWithoutControl) {
-  Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
-  beforeEachSecond = {};
-  const ui::WallTime lateFrom = env.clock.Now();
-  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
-  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+  ui::WallTime lateFrom;
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesUnanswered(lateFrom));
 
   W().StopFromSystem();
   ASSERT_TRUE(S().Ended);
@@ -417,12 +425,8 @@ class OpcQueueChangeTest : public OpcPassOutcomeTest {
 // rewritten, as the workbench rewrites it, with another controller in front of SHELL's entry: the
 // run is recorded once, in SHELL's history and without control, before its entry leaves its place.
 TEST_F(OpcQueueChangeTest, ARunWhoseMovesAreOnTheirWayIsRecordedBeforeItsEntryLeavesItsPlace) {
-  Run(12 * OutcomePeriod);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
-  beforeEachSecond = {};
-  const ui::WallTime lateFrom = env.clock.Now();
-  ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
-  ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
+  ui::WallTime lateFrom;
+  ASSERT_NO_FATAL_FAILURE(LeaveMovesUnanswered(lateFrom));
 
   std::vector<std::string> queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
   ASSERT_EQ(queue.size(), 3u);
