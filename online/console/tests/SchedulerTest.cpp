@@ -95,10 +95,10 @@ TEST_F(SchedulerTest, AStopEndsTheBannerNotesOfThatControllerOnly) {
     online::HoldBannerNote(state, online::MovesSubject(name), name + " moves");
     online::HoldBannerNote(state, online::WriteSubject(FileOf(name, ".tv3")), name + " file");
   }
-  state.MovesDue[1] = true;
+  state.Runs.NoteRunCalled(1, true);
   Scheduler();
   EXPECT_EQ(QueueFlags(1), "0,0,1,20");
-  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_FALSE(state.Runs.MovesDue(1));
   EXPECT_EQ(online::BannerNoteLines(state),
             (std::vector<std::string>{"PU02 history", "PU02 moves", "PU02 file"}));
 }

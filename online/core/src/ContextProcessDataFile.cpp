@@ -164,11 +164,11 @@ void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
   if (entry < 1 || entry > MaxQueueEntries) return;
   // Only the displayed controller's moves go to the plant.
   RunOutcome run = entry == state.Queue.Index()
-                       ? state.LastRun[entry]
+                       ? state.Runs.Last(entry)
                        : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
   run.mvFactor =
       ServiceFactorOf(context.Process, context.Tags.NumMV, state.RunSettings.Mode(entry));
-  state.ServiceFactor[entry] = Judge(run).serviceFactor;
+  state.Runs.NoteJudged(entry, Judge(run));
 }
 
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {

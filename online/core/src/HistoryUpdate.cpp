@@ -339,7 +339,7 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
 
 // Writes entry i's header values and the `due` records of its newest run, dated by `heldAt` (and
 // in the mode it ran in) for records a run held while its moves were on their way, else by now.
-// Records due of a run whose moves are still on their way are held by it (LastRun) instead.
+// Records due of a run whose moves are still on their way are held by it (Runs.Last) instead.
 void UpdateEntry(OnlineState& state, int i, int due,
                  std::optional<Clock::time_point> heldAt = std::nullopt) {
   ControllerContext own = MakeContext(state.StartUp().OnlineDir, state.Queue.Name(i), i);
@@ -355,7 +355,7 @@ void UpdateEntry(OnlineState& state, int i, int due,
     state.Display.ReadTuning(state);
     state.Display.ReadProcessData(state);
     e.context = &state.Displayed();
-    e.run = state.LastRun[i];
+    e.run = state.Runs.Last(i);
     e.misc = &state.MiscTagValues;
   } else {
     own.ModelHorizon = e.horizon;
@@ -368,13 +368,11 @@ void UpdateEntry(OnlineState& state, int i, int due,
   }
   if (heldAt) {
     // The run as what became of its moves judged it, in the mode it ran in.
-    e.run = state.LastRun[i];
-    e.mode = state.LastRun[i].heldMode;
+    e.run = state.Runs.Last(i);
+    e.mode = state.Runs.Last(i).heldMode;
   }
   if (!heldAt && due > 0 && e.run.heldBack == MovesHeldBack::MovesOnTheirWay) {
-    state.LastRun[i].recordsHeld = due;
-    state.LastRun[i].heldAt = e.dated;
-    state.LastRun[i].heldMode = e.mode;
+    state.Runs.HoldRecords(i, due, e.dated, e.mode);
     due = 0;
   }
   const auto path = own.PathOf(".mdb");
@@ -398,9 +396,8 @@ void UpdateEntry(OnlineState& state, int i, int due,
 }  // namespace
 
 void WriteHeldRecords(OnlineState& state, int i) {
-  RunOutcome& run = state.LastRun[i];
-  const int due = std::exchange(run.recordsHeld, 0);
-  if (due > 0 && !state.Ended) UpdateEntry(state, i, due, run.heldAt);
+  const int due = state.Runs.TakeHeldRecords(i);
+  if (due > 0 && !state.Ended) UpdateEntry(state, i, due, state.Runs.Last(i).heldAt);
 }
 
 void UpdateHistoryDatabase(OnlineState& state) {

@@ -51,7 +51,7 @@ void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::s
 // taken (`entries`) no longer holds at that place.
 bool HeldRunMoves(const OnlineState& state, const std::vector<common::QueueEntry>& entries) {
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    if (state.LastRun[i].heldBack != MovesHeldBack::MovesOnTheirWay) continue;
+    if (state.Runs.Last(i).heldBack != MovesHeldBack::MovesOnTheirWay) continue;
     const auto k = static_cast<std::size_t>(i - 1);
     if (k >= entries.size() ||
         common::TrimRight(entries[k].QueueName) != common::TrimRight(state.Queue.Name(i)))

@@ -64,8 +64,8 @@ float MvFactor(const OnlineState& state, const ControllerContext& context) {
 std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
                                          int abort) {
   const int entry = state.Queue.Index();
-  state.ServiceFactor[entry] =
-      Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
+  state.Runs.NoteJudged(entry,
+                        Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}));
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkControl.Switch(entry))) {
     if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
@@ -392,31 +392,31 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
   }
 }
 
-// The reading's outcome becomes the run's (LastRun), whose judgement the record keeps. Results
+// The reading's outcome becomes the run's (Runs.Last), whose judgement the record keeps. Results
 // sent end the note of the controller's moves. Results kept back after a run are said in the
 // banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
   const int q = state.Queue.Index();
   // Moves on their way leave the banner as it is until what became of them is known.
   if (outcome.heldBack == MovesHeldBack::MovesOnTheirWay) {
-    state.LastRun[q] = outcome;
+    state.Runs.NoteOutcome(q, outcome);
     return;
   }
   // A reading that takes no results while the run's moves are still on their way says nothing of
   // that run: their answer alone decides it, and the records the run holds stay with it.
-  if (state.LastRun[q].heldBack == MovesHeldBack::MovesOnTheirWay &&
+  if (state.Runs.Last(q).heldBack == MovesHeldBack::MovesOnTheirWay &&
       outcome.heldBack == MovesHeldBack::ResultsNotTaken)
     return;
   const std::string subject = MovesSubject(context.Name);
   const RunVerdict verdict = Judge(outcome);
   const bool sent = verdict.reached;
-  if (!sent && !state.MovesDue[q]) return;
+  if (!sent && !state.Runs.MovesDue(q)) return;
   // A reading that finds nothing new after the run leaves the outcome, and the note, that say
   // why the run's moves did not reach the plant.
   if (!sent && outcome.found == NoNewResultsCause && HoldsBannerNote(state, subject)) return;
-  state.LastRun[q] = outcome;
+  state.Runs.NoteOutcome(q, outcome);
   if (sent) {
-    state.MovesDue[q] = false;
+    state.Runs.NoteDelivered(q);
     EndBannerNote(state, subject);
     return;
   }
@@ -428,29 +428,29 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const Ru
 
 void SettleMovesOnTheirWay(OnlineState& state) {
   for (int i = 1; i <= MaxQueueEntries && !state.Ended; ++i) {
-    RunOutcome& run = state.LastRun[i];
+    const RunOutcome& run = state.Runs.Last(i);
     if (run.heldBack != MovesHeldBack::MovesOnTheirWay) continue;
     const bool answered =
         state.Hooks.Link == nullptr || state.Hooks.Link->MovesOnTheirWayAnswered();
     const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
                                                      ? state.Hooks.Link->SettleMovesOnTheirWay()
                                                      : OutputFailure{run.where, run.found};
-    run.heldBack = failure ? failure->reason : MovesHeldBack::None;
-    run.where = failure ? failure->target : std::string();
-    run.found = failure ? failure->found : std::string();
+    state.Runs.NoteMovesSettled(i, failure ? failure->reason : MovesHeldBack::None,
+                                failure ? failure->target : std::string(),
+                                failure ? failure->found : std::string());
     const bool displayed = i == state.Queue.Index();
     // Judged with the factor of the mode it ran in (mvFactor), whatever the mode is now.
     const RunVerdict verdict = Judge(run);
     const std::string subject = MovesSubject(state.Queue.Name(i));
     if (verdict.reached) {
-      state.MovesDue[i] = false;
+      state.Runs.NoteDelivered(i);
       EndBannerNote(state, subject);
     } else {
       HoldBannerNote(state, subject,
                      Now() + " " + MovesNotSentPrefix + run.where + " - " + verdict.cause);
     }
     if (displayed) {
-      state.ServiceFactor[i] = verdict.serviceFactor;
+      state.Runs.NoteJudged(i, verdict);
       // The factor sent with the moves claimed control: once they are answered as not written,
       // the plant is told the run's own status and factor after them. Moves still unanswered
       // are followed by the outputs of the pass now beginning, with its own status and factor.

@@ -146,7 +146,7 @@ TEST_P(ServiceFactorTest, WriterSetsTheEntrysFactor) {
   }
   state.RunSettings.ShowMode(1, c.controllerMode);
   WriteProcessDataFile(state, context);
-  EXPECT_FLOAT_EQ(state.ServiceFactor[1], c.factor);
+  EXPECT_FLOAT_EQ(state.Runs.ServiceFactor(1), c.factor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,10 +179,10 @@ TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
   for (int j = 1; j <= 2; ++j) data().Mv[j] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
   state.RunSettings.ShowMode(1, "ON");
   WriteProcessDataFile(state, context);
-  ASSERT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+  ASSERT_FLOAT_EQ(state.Runs.ServiceFactor(1), 100.0f);
 
   // A run whose moves did not reach the plant.
-  state.LastRun[1] = {.heldBack = MovesHeldBack::OutputsNotCarried};
+  state.Runs.NoteOutcome(1, {.heldBack = MovesHeldBack::OutputsNotCarried});
   state.ReportToAlarm = true;
   {
     const fs::testing::PermissionChecks checks;
@@ -191,7 +191,7 @@ TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
     mend();
   }
   EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
-  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 0.0f);
+  EXPECT_FLOAT_EQ(state.Runs.ServiceFactor(1), 0.0f);
   EXPECT_EQ(Elapsed(), 0);
 }
 

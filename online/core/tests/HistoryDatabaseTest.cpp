@@ -265,7 +265,7 @@ TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
     shown.Process.Cv[2].CvProcessValue = 12.5f;
     shown.Results.CvModelValue[2] = 12.25f;
   });
-  state.LastRun[1] = {.failedCycleCode = 7};
+  state.Runs.NoteOutcome(1, {.failedCycleCode = 7});
   Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Sqlite(Db(),

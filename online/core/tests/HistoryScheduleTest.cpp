@@ -39,12 +39,12 @@ TEST_P(HistoryFullTableTest, KeepsTheRecordsOfTheLastPassesWhenTheClockGoesBack)
   PutInterface(0, 6, {});  // the header and five data records
   SetUpHistory();
   Running(1);
-  state.LastRun[1] = {.failedCycleCode = 1};
+  state.Runs.NoteOutcome(1, {.failedCycleCode = 1});
   Ran(1, 2);
   UpdateHistoryDatabase(state);  // a pair
   for (int pass = 2; pass <= 4; ++pass) {
     env.clock.Hold(60s);
-    state.LastRun[1] = {.failedCycleCode = pass};
+    state.Runs.NoteOutcome(1, {.failedCycleCode = pass});
     Ran(1);
     UpdateHistoryDatabase(state);
   }
@@ -52,7 +52,7 @@ TEST_P(HistoryFullTableTest, KeepsTheRecordsOfTheLastPassesWhenTheClockGoesBack)
   env.clock.SetNow(env.clock.Now() + c.step);
   for (int pass = 5; pass <= 14; ++pass) {
     env.clock.Hold(60s);
-    state.LastRun[1] = {.failedCycleCode = pass};
+    state.Runs.NoteOutcome(1, {.failedCycleCode = pass});
     Ran(1);
     UpdateHistoryDatabase(state);
     EXPECT_EQ(Records("Service_Factors"), 6);

@@ -207,19 +207,19 @@ class KeptBackTest : public ResultsTest, public ::testing::WithParamInterface<Ke
 TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
   const KeptBackCase& c = GetParam();
   PutResults(GoodLog, Solution, Output);
-  state.MovesDue[1] = true;
+  state.Runs.NoteRunCalled(1, true);
   Read();
-  ASSERT_FALSE(state.MovesDue[1]);
+  ASSERT_FALSE(state.Runs.MovesDue(1));
   const std::size_t sent = link.statuses.size();
 
-  state.MovesDue[1] = true;  // the next run
+  state.Runs.NoteRunCalled(1, true);  // the next run
   state.SolverStatus[1] = c.solverStatus;
   state.Scripts.Pre().SetError(c.preScriptError);
   if (c.log) PutFile(".tv8", *c.log);
   if (c.output) PutFile(".tvo", WithHeader(*c.output));
   if (c.outputRemoved) std::filesystem::remove(context.PathOf(".tvo"));
   Read();
-  EXPECT_TRUE(state.MovesDue[1]);
+  EXPECT_TRUE(state.Runs.MovesDue(1));
   const std::string said =
       std::string(MovesNotSentPrefix) + context.PathOf(".tvo").string() + " - " + c.cause;
   EXPECT_NE(BannerText(state).find(said), std::string::npos) << BannerText(state);
@@ -232,7 +232,7 @@ TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
   state.Scripts.Pre().SetError(0);
   PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
   Read();
-  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_FALSE(state.Runs.MovesDue(1));
   EXPECT_EQ(link.statuses.back(), 0);
   EXPECT_EQ(BannerText(state).find(MovesNotSentPrefix), std::string::npos) << BannerText(state);
 }
@@ -266,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
 // note as it was, and the next run whose moves reach the plant ends it.
 TEST_F(ResultsTest, OutputsThatDoNotReachThePlantKeepTheRunsMovesBack) {
   PutResults(GoodLog, Solution, Output);
-  state.MovesDue[1] = true;
+  state.Runs.NoteRunCalled(1, true);
   link.failure = OutputFailure{"/plant/PU01.out", "Read-only file system"};
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{0});
-  EXPECT_TRUE(state.MovesDue[1]);
+  EXPECT_TRUE(state.Runs.MovesDue(1));
   const std::string said = GeneralDate(env.clock.Now()) + " " + MovesNotSentPrefix +
                            "/plant/PU01.out - Read-only file system";
   EXPECT_EQ(BannerText(state), said);
@@ -278,14 +278,14 @@ TEST_F(ResultsTest, OutputsThatDoNotReachThePlantKeepTheRunsMovesBack) {
   env.clock.Hold(std::chrono::seconds(20));  // the next link pass
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{0});
-  EXPECT_TRUE(state.MovesDue[1]);
+  EXPECT_TRUE(state.Runs.MovesDue(1));
   EXPECT_EQ(BannerText(state), said);
 
   link.failure.reset();
   PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
   Read();
   EXPECT_EQ(link.statuses, (std::vector<int>{0, 0}));
-  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_FALSE(state.Runs.MovesDue(1));
   EXPECT_EQ(BannerText(state), "");
 }
 
@@ -298,17 +298,17 @@ TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
   }
   state.RunSettings.ShowMode(1, "ON");
   PutResults(GoodLog, Solution, Output);
-  state.MovesDue[1] = true;
+  state.Runs.NoteRunCalled(1, true);
   Read();
-  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+  EXPECT_FLOAT_EQ(state.Runs.ServiceFactor(1), 100.0f);
 
-  state.MovesDue[1] = true;  // the next run, which left no new results
+  state.Runs.NoteRunCalled(1, true);  // the next run, which left no new results
   Read();
-  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 0.0f);
+  EXPECT_FLOAT_EQ(state.Runs.ServiceFactor(1), 0.0f);
 
   PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
   Read();
-  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+  EXPECT_FLOAT_EQ(state.Runs.ServiceFactor(1), 100.0f);
 }
 
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {

@@ -213,7 +213,7 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
     }
   }
   const std::optional<online::OutputFailure> failure =
-      WriteByTransport(state, link, {status, state.ServiceFactor[state.Queue.Index()]});
+      WriteByTransport(state, link, {status, state.Runs.ServiceFactor(state.Queue.Index())});
   if (failure || !moves) return failure;
   // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
   if (!LinkIsOn(state)) {

@@ -273,7 +273,7 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     if (state.LinkControl.IsOff(i)) {
       state.LinkInput.ForgetFileTime(i);
       link.InputLooks[i].forget();
-      state.StopForInputNotTaken[i] = false;
+      state.Runs.WithdrawStopForInputNotTaken(i);
       continue;
     }
     EntryResult read;
@@ -296,10 +296,10 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     // it makes no run when its input stays not taken (the moves held back for this input); any
     // other read since ends that.
     if (read.outcome != EntryRead::Short) {
-      state.StopForInputNotTaken[i] = false;
+      state.Runs.WithdrawStopForInputNotTaken(i);
     } else if (IsDisplayed(state, i) && state.LinkControl.IsOn(i) &&
                state.Queue.StartFlag(i) != -1 && state.Queue.Countdown(i) >= 1) {
-      state.StopForInputNotTaken[i] = true;
+      state.Runs.AskStopForInputNotTaken(i);
     }
     if (read.outcome == EntryRead::NoData) state.LinkInput.ForgetFileTime(i);
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;

@@ -43,7 +43,7 @@ class OutputTest : public RuntimeFixture {
   OutputTest() {
     link.RtpOpc = &rtp;
     state.RunSettings.ShowMode(1, "ON");
-    state.ServiceFactor[1] = 95.5f;
+    state.Runs.NoteJudged(1, {.serviceFactor = 95.5f});
     online::testing::EditDisplayed(state, [](online::ControllerContext& shown) {
       online::SolverResults& r = shown.Results;
       for (int i = 1; i <= 2; ++i) {

@@ -86,7 +86,7 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
                           common::FixedWidth(state.RunSettings.Mode(k), ModeWidth));
   w_.lastRunLabel.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
   lblSF.SetCaption(ServiceFactorPrefix +
-                   textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");
+                   textio::FormatNumber(state.Runs.ServiceFactor(k), PercentPattern) + "%");
 }
 
 void OperatorGrids::ShowClock(bool shortYear) {

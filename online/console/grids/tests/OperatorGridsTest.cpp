@@ -335,7 +335,7 @@ TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
     S().Queue.HoldEntry(2, line);
   }
   S().QueueLastRun[1] = "08:00:05";
-  S().ServiceFactor[1] = 97.4f;
+  S().Runs.NoteJudged(1, {.serviceFactor = 97.4f});
   W().UpdateDisplay();
   EXPECT_EQ(forms::ApplicationTitle(), "TORVEON - PU01");
   EXPECT_EQ(W().Caption(), "PU01-TORVEON");
@@ -700,7 +700,7 @@ TEST_F(GridsTest, SavesPicturesOfTheGrids) {
     shown.Process.Cv[2].CvProcessValue = 44;
     shown.Process.Mv[1].MvSetpointInitial = 3.25f;
   });
-  S().ServiceFactor[1] = 98;
+  S().Runs.NoteJudged(1, {.serviceFactor = 98});
   S().LinkControl.ChoosePeriod(1, 20);
   S().LinkControl.TurnOn(1);
   S().LinkInput.NoteInputTaken(1);

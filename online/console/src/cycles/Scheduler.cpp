@@ -140,8 +140,7 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
 // A run is due for entry i: until the result reading sends its moves, none of them reached the
 // plant, and its results are not taken. Only the displayed controller's moves go to the plant.
 void MarkMovesDue(online::OnlineState& state, int i) {
-  state.MovesDue[i] = i == state.Queue.Index();
-  state.LastRun[i] = {.heldBack = online::MovesHeldBack::ResultsNotTaken};
+  state.Runs.NoteRunCalled(i, i == state.Queue.Index());
 }
 
 // The time between an entry's runs while the passes come at the tick: its period rounded up to
@@ -174,7 +173,7 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
       held.found = failure->found;
     }
   }
-  state.LastRun[i] = held;
+  state.Runs.NoteHeldBack(i, held);
   state.History.OweRecords(i, 1);
 }
 
@@ -182,8 +181,8 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
 // period, the no-run status with a service factor of 0.
 void TellNoRun(online::OnlineState& state, int i) {
   if (i != state.Queue.Index() || state.Hooks.Link == nullptr) return;
-  const online::RunVerdict verdict = online::Judge(state.LastRun[i]);
-  state.ServiceFactor[i] = verdict.serviceFactor;
+  const online::RunVerdict verdict = online::Judge(state.Runs.Last(i));
+  state.Runs.NoteJudged(i, verdict);
   // Nothing meant for the plant goes with it: a write that fails is said by the writer, and the
   // period's record says no run whatever became of the write.
   (void)state.Hooks.Link->WriteOutputs(verdict.status);
@@ -195,13 +194,13 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
   const online::ControllerContext own = online::MakeContext(state.StartUp().OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
-  if (std::exchange(state.StopForInputNotTaken[i], false) && state.Queue.StartFlag(i) == -1 &&
+  if (state.Runs.TakeStopForInputNotTaken(i) && state.Queue.StartFlag(i) == -1 &&
       i == state.Queue.Index())
     TellRunHeldBack(state, i);
   if (state.Queue.StartFlag(i) == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
-    state.MovesDue[i] = false;
+    state.Runs.NoteStopped(i);
     state.LastRunDue[i].reset();
     online::StopController(1);
     state.Queue.TurnOff(i);
@@ -220,8 +219,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       } else {
         // No run is made (no process data, or a controller file not taken): its records say so,
         // not what an earlier run left, and so does the plant.
-        state.MovesDue[i] = false;
-        state.LastRun[i] = {.ran = false};
+        state.Runs.NoteNoRun(i);
         TellNoRun(state, i);
       }
       state.LastRunDue[i] = pass;

@@ -62,7 +62,7 @@ class ForeignFileTest : public ShellPlantFixture {
     // Dated as every banner report.
     EXPECT_TRUE(note->ends_with(noteEnd)) << *note;
     EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
-    EXPECT_EQ(S().ServiceFactor[1], 0.0f);
+    EXPECT_EQ(S().Runs.ServiceFactor(1), 0.0f);
   }
 
   // SHELL's own tuning file back: the runs go on and the banner's note ends.
@@ -73,7 +73,7 @@ class ForeignFileTest : public ShellPlantFixture {
     Run(60);
     EXPECT_GE(library.calls.size(), callsMended + 10) << "the runs go on on SHELL's own file";
     EXPECT_EQ(online::SchedulerNote(S(), 1), nullptr);
-    EXPECT_GT(S().ServiceFactor[1], 0.0f);
+    EXPECT_GT(S().Runs.ServiceFactor(1), 0.0f);
   }
 };
 

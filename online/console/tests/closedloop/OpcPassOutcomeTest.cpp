@@ -104,7 +104,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     const std::size_t lists = recorder->lists.size();
     for (int s = 0; s < 3 * RunPeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
     ASSERT_EQ(recorder->lists.size(), lists + 1) << "no run wrote its moves";
-    ASSERT_EQ(S().LastRun[1].heldBack, online::MovesHeldBack::MovesOnTheirWay);
+    ASSERT_EQ(S().Runs.Last(1).heldBack, online::MovesHeldBack::MovesOnTheirWay);
   }
 
   // Once the controller runs, has the server answer one run's moves 2.5 s late (refused when
@@ -235,7 +235,7 @@ TEST_P(OpcLateAnswerTest, APassIsRecordedByItsOwnAnswerThatCameAfterItsWait) {
   ASSERT_EQ(factors.size(), 1u) << "the run's record did not come with the next pass";
   EXPECT_EQ(RecordsKept().back(), std::pair(answer.status, answer.factor));
   EXPECT_EQ(recorder->lists.size(), lists + 1) << "the record waited for another run";
-  EXPECT_EQ(S().LastRun[1].found, answer.cause);
+  EXPECT_EQ(S().Runs.Last(1).found, answer.cause);
   if (answer.refused) {
     EXPECT_NE(Banner().find(answer.cause), std::string::npos) << Banner();
     // The plant is told that run's status and factor after its moves, with the watchdog.
@@ -282,7 +282,7 @@ TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOn
   ASSERT_TRUE(S().Ended);
   EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
   EXPECT_EQ(RecordsKept().back(), std::pair(double{online::OutputsNotCarriedStatus}, 0.0));
-  EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
+  EXPECT_EQ(S().Runs.Last(1).found, processlink::OpcWriteUnconfirmedCause);
   ASSERT_TRUE(server->DelayAnswers({}));
 }
 
@@ -437,7 +437,7 @@ TEST_F(OpcQueueChangeTest, ARunWhoseMovesAreOnTheirWayIsRecordedBeforeItsEntryLe
   EXPECT_THAT(RecordsFrom(lateFrom),
               ElementsAre(std::pair(double{online::OutputsNotCarriedStatus}, 0.0)))
       << "the run is recorded once, before its entry's next run";
-  EXPECT_EQ(S().LastRun[1].recordsHeld, 0);
+  EXPECT_EQ(S().Runs.Last(1).recordsHeld, 0);
   ASSERT_TRUE(server->DelayAnswers({}));
 }
 

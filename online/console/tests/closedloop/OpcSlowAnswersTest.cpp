@@ -62,7 +62,7 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
 
   // The records kept and those a run holds while its moves are on their way.
   std::size_t RunsRecorded() {
-    return RecordsKept().size() + static_cast<std::size_t>(S().LastRun[1].recordsHeld);
+    return RecordsKept().size() + static_cast<std::size_t>(S().Runs.Last(1).recordsHeld);
   }
 
   struct Pass {

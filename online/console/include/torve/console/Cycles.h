@@ -32,8 +32,8 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver);
 // whole run spacing (the period in whole ticks) or more after its due time and the pass itself
 // started that much after the control timer was to start it, the program not running meanwhile
 // (History.OweRecords); a slow pass before it is no such gap. A due run of the displayed entry
-// marks its moves as not yet sent (MovesDue). Then the queue file is written and the status label
-// shows "Exec: WAIT" or the next run ("Next: 07 sec").
+// marks its moves as not yet sent (Runs.MovesDue). Then the queue file is written and the status
+// label shows "Exec: WAIT" or the next run ("Next: 07 sec").
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver);
 
 // The status label after a scheduler pass: the smallest running countdown, or "Exec: WAIT".

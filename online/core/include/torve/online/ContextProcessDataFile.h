@@ -22,14 +22,14 @@ namespace torve::online {
 // sixth failure noted in FileEofText. A name line without its values line changes nothing.
 void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
 
-// Sets ServiceFactor of the context's entry (UpdateServiceFactor), then writes the tables (line 4
-// "0,-1,3,0,2"; an analyzer CV with a lab year tag carries its lab bias and lab-sample time) with
-// the output retries. A file that cannot be written is left as it was.
+// Judges the service factor of the context's entry (UpdateServiceFactor), then writes the tables
+// (line 4 "0,-1,3,0,2"; an analyzer CV with a lab year tag carries its lab bias and lab-sample
+// time) with the output retries. A file that cannot be written is left as it was.
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
 
-// Sets ServiceFactor of the context's queue entry from its MVs and its mode as the judgement of
-// its newest run (LastRun) takes them: a factor of control only while that run's moves reached the
-// plant, and for the displayed entry alone. The process-data writer and the result reading call
+// Judges the service factor of the context's queue entry from its MVs and its mode as the judgement
+// of its newest run (Runs.Last) takes them: a factor of control only while that run's moves reached
+// the plant, and for the displayed entry alone. The process-data writer and the result reading call
 // it before any file can fail.
 void UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
 

@@ -55,11 +55,11 @@ void SetupHistoryDatabase(OnlineState& state, int entry);
 // foreign layout or a damaged file, found by that check or by the write, is handled at that pass as
 // SetupHistoryDatabase handles it (backup, new database, said) before the pass's records are
 // written into the new one. The records of a run whose moves are still on their way are held by
-// that run (LastRun) until the link tells what became of them: WriteHeldRecords then writes them,
+// that run (Runs.Last) until the link tells what became of them: WriteHeldRecords then writes them,
 // dated by this pass.
 void UpdateHistoryDatabase(OnlineState& state);
 
-// Writes the records entry i's newest run held while its moves were on their way (LastRun
+// Writes the records entry i's newest run held while its moves were on their way (Runs.Last
 // recordsHeld), judged by what became of them, dated by the pass that owed them; nothing when it
 // holds none.
 void WriteHeldRecords(OnlineState& state, int i);

@@ -34,6 +34,10 @@
 //          (DisplayedController.h), owned by the online core; Displayed() reads it.
 //   LabBiases  the displayed controller's lab biases and the mark of a lab update
 //          (LabBiasValues.h), owned by the lab-bias update (LabBias.h).
+//   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
+//          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
+//          the scheduler, the link's read pass and the history update note their events through
+//          its calls.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
 //          the main window; each window notes its opening and closing through its calls.
 //   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
@@ -61,6 +65,7 @@
 #include "torve/online/OpenDialogs.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
+#include "torve/online/RunOutcomes.h"
 #include "torve/online/RunSettingsState.h"
 #include "torve/online/RunningControllerState.h"
 #include "torve/online/ScriptRunState.h"
@@ -150,22 +155,12 @@ struct OnlineState {
   // Per entry.
   PerEntry<std::string> LastLinkSwitch{};
   PerEntry<int> SolverStatus{};
-  // Set when the scheduler runs the displayed entry, cleared when the result reading sends that
-  // run's moves: while it is set no move of the entry's newest run has reached the plant, and
-  // the entry's service factor counts as not controlled.
-  PerEntry<bool> MovesDue{};
-  // Set by the read pass when it asks the displayed entry, running, to stop because its link input
-  // file has not been taken for the short-file limit; the scheduler, serving that stop, first
-  // tells the plant and the history that no run is made, and clears it.
-  PerEntry<bool> StopForInputNotTaken{};
-  // What became of the entry's newest run, as the scheduler and the result reading gathered it:
-  // its record, the banner's note of its moves and the factor the plant is told are its
-  // judgement (Judge). A run whose results are not read yet has not reached the plant.
-  PerEntry<RunOutcome> LastRun{};
+  // What became of each entry's newest run, its moves due, its service factor and a stop asked for
+  // an input not taken; the result reading owns it (RunOutcomes.h).
+  RunOutcomes Runs;
   // The monotonic time at which the entry's newest run called the library: its moves were
   // computed from the plant values held then.
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
-  PerEntry<float> ServiceFactor{};
   PerEntry<std::string> QueueLastRun{};
   // The displayed controller's run frequency and each entry's mode as shown; the main window's
   // modes own them (RunSettingsState.h).

@@ -26,22 +26,22 @@ enum ResultsCode : int {
 // that is not finite is a failed cycle at once (NotFiniteResultsAbort, banner, hold values sent,
 // its file time recorded so it is not taken again). A read error in the .tv8 or .tvo is retried
 // 0.5 s apart for 15.5 s, then noted in FileEofText. A .tv9 reaching past
-// step 5761 is read up to there. After a run of the controller (MovesDue), results sent end the
-// banner note of its moves; results kept back (no result file, none new, a failed library status
-// or script, a file that cannot be read, outputs the link did not carry to the plant or that
+// step 5761 is read up to there. After a run of the controller (Runs.MovesDue), results sent end
+// the banner note of its moves; results kept back (no result file, none new, a failed library
+// status or script, a file that cannot be read, outputs the link did not carry to the plant or that
 // reached none: the link switched off, the plant in standby, the link program not running, plant
 // values past the input age limit) hold it, naming the file or the link and the cause, and leave
-// MovesDue set; a reading that finds nothing new leaves a note already held. Moves the link left
-// on their way leave the banner as it is: the run is judged once the link tells what became of
+// Runs.MovesDue set; a reading that finds nothing new leaves a note already held. Moves the link
+// left on their way leave the banner as it is: the run is judged once the link tells what became of
 // them (SettleAnsweredMovesOnTheirWay, which the reading calls before it looks at new results;
 // SettleMovesOnTheirWay at the latest, when the next pass begins); until then a reading that
 // takes no results leaves that run, and the records it holds, as they are. What the reading found
-// becomes the run's outcome (LastRun), which its history record keeps as Judge
+// becomes the run's outcome (Runs.Last), which its history record keeps as Judge
 // decides it; the banner's note says the judged cause. The outputs carry the run's service factor:
 // 0 for a failed cycle. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
-// Asks the link what became of moves it left on their way (LastRun MovesOnTheirWay, at most one
+// Asks the link what became of moves it left on their way (Runs.Last MovesOnTheirWay, at most one
 // run's), and judges that run by its own moves alone: its banner note held or ended, the plant
 // told its status and factor when they did not reach it, and the records it holds written.
 // Moves still unanswered count as not carried. A control pass calls it before its scheduler makes
