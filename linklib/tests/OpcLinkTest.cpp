@@ -46,7 +46,8 @@ TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
   EXPECT_EQ(core->Tag(3).OpcItem, link::kFailed);
   EXPECT_EQ(core->State().UpdateRate, 1000);
   EXPECT_EQ(core->ReadPercent(), 0.0f);
-  const std::vector<std::string> calls(opc->Calls().begin(), opc->Calls().begin() + 5);
+  const std::vector<std::string> all = opc->Calls();
+  const std::vector<std::string> calls(all.begin(), all.begin() + 5);
   EXPECT_EQ(calls, (std::vector<std::string>{"Connect(,opc.tcp://plant)", "AddGroup(1,DMC,1000)",
                                              "AddItems(1,2,R1;R2;BAD;W1;W2)",
                                              "EnableNotification(1)", "Refresh(1,2)"}));
@@ -74,7 +75,8 @@ TEST_F(OpcLink, ARefusedNameIsAskedAgainForItsNextTag) {
   AddTags({"BAD", "R1", "BAD", "R1"});
   StartLogging();
   ASSERT_EQ(core->StartCommunications(), 1);
-  const std::vector<std::string> calls(opc->Calls().begin() + 2, opc->Calls().begin() + 4);
+  const std::vector<std::string> all = opc->Calls();
+  const std::vector<std::string> calls(all.begin() + 2, all.begin() + 4);
   EXPECT_EQ(calls, (std::vector<std::string>{"AddItems(1,2,BAD;R1)", "AddItems(1,2,BAD)"}));
   EXPECT_EQ(core->Tag(1).OpcItem, core->Tag(3).OpcItem);
   const std::vector<std::string> texts = LoggedTexts();
@@ -305,7 +307,8 @@ TEST_F(OpcLink, StopRemovesTheGroupAndTheConnectionOnce) {
   const std::size_t before = opc->Calls().size();
   core->StopCommunications();
   core->StopCommunications();
-  const std::vector<std::string> calls(opc->Calls().begin() + before, opc->Calls().end());
+  const std::vector<std::string> all = opc->Calls();
+  const std::vector<std::string> calls(all.begin() + before, all.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"RemoveGroup(1,2)", "Disconnect(1)"}));
 }
 

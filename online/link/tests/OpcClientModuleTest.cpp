@@ -51,7 +51,8 @@ class OpcModuleTest : public ::testing::Test {
     env.dialogs.ExpectMessage({"TORVEON", "Error: " + text, ui::Icon::Stop, ui::Buttons::OK});
   }
   bool Called(const std::string& call) const {
-    return std::ranges::find(client.Calls(), call) != client.Calls().end();
+    const std::vector<std::string> calls = client.Calls();
+    return std::ranges::find(calls, call) != calls.end();
   }
   int CallsStartingWith(const std::string& prefix) const {
     return static_cast<int>(std::ranges::count_if(
@@ -227,7 +228,8 @@ TEST_F(OpcModuleTest, ConnectingWhileConnectedDisconnectsFirst) {
   m.AddReadItem("TAG1");
   m.AddWriteItem("OUT1");
   m.Connect("SRV2", "GRP2", "TORVEON");
-  const std::vector<std::string> tail(client.Calls().begin() + 5, client.Calls().end());
+  const std::vector<std::string> all = client.Calls();
+  const std::vector<std::string> tail(all.begin() + 5, all.end());
   const std::vector<std::string> expected = {"RemoveGroup(1,2)", "Disconnect(1)", "ServerNames()",
                                              "Connect(,SRV2)", "AddGroup(5,GRP2,20000)"};
   EXPECT_EQ(tail, expected);
@@ -702,7 +704,8 @@ TEST_P(BothModulesTest, DisconnectRemovesTheGroupThenEndsTheConnection) {
   const std::size_t before = client.Calls().size();
   const ui::WallTime started = env.clock.Now();
   m.Disconnect();
-  const std::vector<std::string> calls(client.Calls().begin() + before, client.Calls().end());
+  const std::vector<std::string> all = client.Calls();
+  const std::vector<std::string> calls(all.begin() + before, all.end());
   const std::vector<std::string> expected = {"RemoveGroup(1,2)", "Disconnect(1)"};
   EXPECT_EQ(calls, expected);
   const std::vector<std::string> tail(window.lines.end() - 2, window.lines.end());

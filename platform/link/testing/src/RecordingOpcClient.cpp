@@ -20,7 +20,10 @@ std::string Text(Handle handle) {
 
 void RecordingOpcClient::Record(std::string call) {
   const std::string operation = call.substr(0, call.find('('));
-  calls_.push_back(std::move(call));
+  {
+    std::lock_guard lock(recordMutex_);
+    calls_.push_back(std::move(call));
+  }
   ThrowIfAsked(operation);
 }
 
@@ -160,7 +163,10 @@ ItemWrite RecordingOpcClient::Take(Handle item, const OpcVariant& value) {
   if (name == itemNames_.end()) return {};
   if (const auto refusal = refusedWrites_.find(name->second); refusal != refusedWrites_.end())
     return {WriteStatus::Refused, refusal->second};
-  writes_.push_back({item, name->second, value});
+  {
+    std::lock_guard lock(recordMutex_);
+    writes_.push_back({item, name->second, value});
+  }
   return {WriteStatus::Written, 0};
 }
 

@@ -3,6 +3,7 @@
 // call in order, fails the operations a test names, and delivers notifications on request.
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,9 +44,16 @@ class RecordingOpcClient : public OpcClient {
   bool Notify(const std::string& itemName, const ItemRead& read);
 
   // --- Record ---
-  // Every call in order, written like "AddItem(1,1,TAG1)".
-  const std::vector<std::string>& Calls() const { return calls_; }
-  const std::vector<Write>& Writes() const { return writes_; }
+  // Every call in order, written like "AddItem(1,1,TAG1)", and the writes taken: copies, as the
+  // calls may come from several threads at once (a read and a write in flight together).
+  std::vector<std::string> Calls() const {
+    std::lock_guard lock(recordMutex_);
+    return calls_;
+  }
+  std::vector<Write> Writes() const {
+    std::lock_guard lock(recordMutex_);
+    return writes_;
+  }
 
   // --- OpcClient ---
   std::vector<std::string> ServerNames(const std::string& computer,
@@ -97,6 +105,7 @@ class RecordingOpcClient : public OpcClient {
   NotificationSink sink_;
   Handle nextHandle_ = 1;
 
+  mutable std::mutex recordMutex_;  // guards calls_ and writes_
   std::vector<std::string> calls_;
   std::vector<Write> writes_;
 };
