@@ -6,23 +6,10 @@
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ProcessDataLines.h"
-#include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
 
 namespace torve::common {
 namespace {
-
-std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
-  std::string line = textio::ApostropheText(name, TagNameWidth);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
-  for (const auto& state : states) line += "," + textio::ApostropheText(state, StateWordWidth);
-#pragma GCC diagnostic pop
-  return line;
-}
 
 // The tables of what the file holds; a variable without a record keeps its defaults.
 ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) {
@@ -107,7 +94,7 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
                       .Str());
   for (int i = 1; i <= numCV; ++i) {
     const CvProcess& cv = data.Cv[i];
-    lines.push_back(NameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
+    lines.push_back(ProcessDataNameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
     lines.push_back(textio::ListLineBuilder()
                         .Real(cv.CvProcessValue)
                         .Real(cv.CvNoise[1])
@@ -117,7 +104,8 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
   }
   for (int j = 1; j <= numMV; ++j) {
     const MvProcess& mv = data.Mv[j];
-    lines.push_back(NameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
+    lines.push_back(
+        ProcessDataNameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
     lines.push_back(textio::ListLineBuilder()
                         .Real(mv.MvSetpointInitial)
                         .Integer(mv.MvAntiWindup)
@@ -127,8 +115,8 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
   }
   for (int k = 1; k <= numDV; ++k) {
     const DvProcess& dv = data.Dv[k];
-    lines.push_back(
-        NameLine(tags.InputNames[std::min(numMV + k, MaxInputs)], {dv.DvQuality, dv.DvStatus}));
+    lines.push_back(ProcessDataNameLine(tags.InputNames[std::min(numMV + k, MaxInputs)],
+                                        {dv.DvQuality, dv.DvStatus}));
     lines.push_back(textio::ListLineBuilder()
                         .Real(dv.DvProcessValue)
                         .Real(dv.DvNoise[1])

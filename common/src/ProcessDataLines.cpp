@@ -6,6 +6,7 @@
 #include "torve/common/HeaderName.h"
 #include "torve/common/LineItems.h"
 #include "torve/common/Text.h"
+#include "torve/textio/ColumnLine.h"
 
 namespace torve::common {
 namespace {
@@ -208,6 +209,20 @@ class ProcessDataReading : LineCursor {
 };
 
 }  // namespace
+
+std::string ProcessDataNameLine(const std::string& name,
+                                std::initializer_list<std::string> states) {
+  std::string line = textio::ApostropheText(name, TagNameWidth);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
+  for (const std::string& state : states)
+    line += "," + textio::ApostropheText(state, StateWordWidth);
+#pragma GCC diagnostic pop
+  return line;
+}
 
 std::string ProcessDataFileControllerName(const std::vector<std::string>& lines) {
   return HeaderControllerName(lines);

@@ -11,7 +11,6 @@
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
-#include "torve/textio/ColumnLine.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
 
@@ -21,8 +20,6 @@ namespace {
 using common::MaxCV;
 using common::MaxDV;
 using common::MaxMV;
-using common::StateWordWidth;
-using common::TagNameWidth;
 
 constexpr const char* BlankState = "    ";
 // Reads of a changed file are tried this many times in all.
@@ -67,18 +64,6 @@ void Take(ControllerContext& context, const common::ProcessDataFileItems& items)
     data.Dv[k].DvQuality = r.quality;
     data.Dv[k].DvStatus = r.status;
   }
-}
-
-std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
-  std::string line = textio::ApostropheText(name, TagNameWidth);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
-  for (const std::string& word : states) line += "," + textio::ApostropheText(word, StateWordWidth);
-#pragma GCC diagnostic pop
-  return line;
 }
 
 }  // namespace
@@ -189,13 +174,14 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
       time = LabTimeText(state.LabSampleTime[i]);
     }
     const common::CvProcess& cv = data.Cv[i];
-    lines.push_back(NameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
+    lines.push_back(common::ProcessDataNameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
     lines.push_back(textio::ListLineBuilder().Real(cv.CvProcessValue).Real(bias).Str() + "," +
                     time + ",0");
   }
   for (int j = 1; j <= numMV; ++j) {
     const common::MvProcess& mv = data.Mv[j];
-    lines.push_back(NameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
+    lines.push_back(
+        common::ProcessDataNameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
     lines.push_back(textio::ListLineBuilder()
                         .Real(mv.MvSetpointInitial)
                         .Integer(mv.MvAntiWindup)
@@ -205,7 +191,8 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
   }
   for (int k = 1; k <= std::clamp(tags.NumDV, 0, MaxDV); ++k) {
     const common::DvProcess& dv = data.Dv[k];
-    lines.push_back(NameLine(tags.InputNames[numMV + k], {dv.DvQuality, dv.DvStatus}));
+    lines.push_back(
+        common::ProcessDataNameLine(tags.InputNames[numMV + k], {dv.DvQuality, dv.DvStatus}));
     lines.push_back(
         textio::ListLineBuilder().Real(dv.DvProcessValue).Integer(0).Integer(0).Integer(0).Str());
   }

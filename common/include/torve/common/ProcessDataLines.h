@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <variant>
@@ -76,6 +77,10 @@ struct ProcessDataFileItems {
 std::variant<ProcessDataFileItems, LineRefusal> ReadProcessDataLines(
     const std::filesystem::path& path, const std::vector<std::string>& lines, const TagTable& tags,
     BlockOrder order);
+
+// A variable's name line as every program writes it: the name in its 16 columns and each state
+// word in its 4, each between apostrophes, the items apart by commas.
+std::string ProcessDataNameLine(const std::string& name, std::initializer_list<std::string> states);
 
 // The controller name of the file's header (the first item of its first line); empty for a file
 // without lines. Read before the file is taken, so that a file of another controller is said as

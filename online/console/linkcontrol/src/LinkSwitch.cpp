@@ -314,11 +314,8 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   OnlineMainWindow& w = *window;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.Queue.Index(), 0);
-  state_.Dialogs.NoteOpened(online::Dialog::Busy);
-  if (!InterfaceFileExists("Frequency")) {
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
-    return;
-  }
+  const online::DialogOpen busy(state_.Dialogs, online::Dialog::Busy);
+  if (!InterfaceFileExists("Frequency")) return;
   w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunSettings.RunFrequency());
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
   const std::string prompt = "Enter Link Input Frequency in Seconds For " +
@@ -331,27 +328,20 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   for (;;) {
     const std::optional<std::string> answer =
         forms::Env().Dialogs().AskText(prompt, online::OnlineTitle, suggested);
-    if (!answer || answer->empty()) {
-      state_.Dialogs.NoteClosed(online::Dialog::Busy);
-      return;
-    }
+    if (!answer || answer->empty()) return;
     const std::optional<int> value = LeadingWholeNumber(*answer);
     if (value && *value >= FastestLinkPeriod && *value <= SlowestLinkPeriod) {
       period = *value;
       break;
     }
   }
-  if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) {
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
-    return;
-  }
+  if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) return;
   state_.LinkControl.ChoosePeriod(entry, period);
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;
   link_.Library->SetFrequency(period);
   w.linkDisplayTimer.SetInterval(state_.LinkControl.Period(entry) * 1000);
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
 }
 
 }  // namespace torve::console::linkcontrol
