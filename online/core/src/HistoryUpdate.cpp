@@ -35,7 +35,8 @@ struct EntryValues {
   std::string mode;
   // What became of the run the entry's record stands for.
   RunOutcome run;
-  const std::array<float, 52>* misc = nullptr;  // none: the miscellaneous columns stay empty
+  // The plant's miscellaneous values; none: the miscellaneous columns stay empty.
+  const std::array<float, common::MaxMiscTags + 1>* misc = nullptr;
   long historyLength = 0;
   int horizon = 0;
   int period = 0;
@@ -356,7 +357,7 @@ void UpdateEntry(OnlineState& state, int i, int due,
     state.Display.ReadProcessData(state);
     e.context = &state.Displayed();
     e.run = state.Runs.Last(i);
-    e.misc = &state.MiscTagValues;
+    e.misc = &state.MiscTags.All();
   } else {
     own.ModelHorizon = e.horizon;
     ReadTuningFile(state, own);

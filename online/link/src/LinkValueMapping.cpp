@@ -206,7 +206,7 @@ bool MapTail(online::OnlineState& state, const LinkState& link) {
   const int misc = std::clamp(c.MiscTagCount, 0, MaxMiscTags);
   for (int k = 1; k <= misc; ++k)
     if (IsSet(c.MiscTagList[k]) && !link.LinkValueBad[r + k])
-      state.MiscTagValues[k] = link.LinkValues[r + k];
+      state.MiscTags.TakeFromPlant(k, link.LinkValues[r + k]);
   const int lab = r + misc + 1;
   state.LabUpdateSwitch = 0;
   if (IsSet(c.LabUpdateSwitchTag)) state.LabUpdateSwitch = code(lab).value_or(0);

@@ -130,7 +130,7 @@ std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const L
   for (int m = 1; m <= misc; ++m) {
     const std::string& entryText = c.MiscTagList[m];
     if (entryText.size() >= 2 && entryText.compare(entryText.size() - 2, 2, ",W") == 0)
-      set.push_back(Single(state.MiscTagValues[m]));
+      set.push_back(Single(state.MiscTags.Value(m)));
   }
   if (!message.results) std::fill(set.begin() + 3, set.end(), NotWritten);
   return set;

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"CvResetRequest", Cv(3, 21), 1, ResetFlag, "1"},
         MapCase{"CvWithoutResetTagIsCleared", Cv(3, 21), 1, ResetFlag, "0", Untagged(Cv(3, 21))},
         MapCase{"MiscValueOfAReadEntry", ResetAll + 2, 6.5f,
-                [](const auto& s, const auto&) { return Real(s.MiscTagValues[2]); }, "6.5"},
+                [](const auto& s, const auto&) { return Real(s.MiscTags.Value(2)); }, "6.5"},
         MapCase{"LabSwitch", LabSwitch, 1,
                 [](const auto& s, const auto&) { return std::to_string(s.LabUpdateSwitch); }, "1"},
         MapCase{"LabSwitchWithoutTagIsCleared", LabSwitch, 1,

@@ -332,7 +332,7 @@ class TailSlotTest : public OutputTest {
     c.MiscTagList[2] = "TEMP1,TT200,R";
     c.MiscTagList[3] = "LEVEL,LT300,w";
     c.MiscTagList[4] = "PRES,PT400,W";
-    state.MiscTagValues = {0, 1.5f, 2.5f, 3.5f, 4.5f};
+    for (int m = 1; m <= 4; ++m) state.MiscTags.TakeFromPlant(m, 0.5f + static_cast<float>(m));
     link.LinkClientVersion = "2.4";
     state.LabBiases.MarkChanged();
   }

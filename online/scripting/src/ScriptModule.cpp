@@ -10,6 +10,7 @@
 #include "ScriptValues.h"
 #include "ValueCalls.h"
 #include "torve/common/Limits.h"
+#include "torve/common/MiscHistoryTags.h"
 #include "torve/common/ModelData.h"
 #include "torve/online/Results.h"
 #include "torve/script/ScriptError.h"
@@ -180,12 +181,10 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
         t.memory.ScriptBuffers[i] = values::StoredSingle(v, n);
       });
   std::tie(r["GET_MISCTAG"], r["SET_MISCTAG"]) = TableCalls(
-      [](const ScriptTarget& t) {
-        return std::clamp(t.miscTagCount, 0, static_cast<int>(t.state.MiscTagValues.size()) - 1);
-      },
-      [](ScriptTarget& t, int i) { return Value::Single(t.state.MiscTagValues[i]); },
+      [](const ScriptTarget& t) { return std::clamp(t.miscTagCount, 0, common::MaxMiscTags); },
+      [](ScriptTarget& t, int i) { return Value::Single(t.state.MiscTags.Value(i)); },
       [](ScriptTarget& t, int i, const Value& v, std::optional<double> n) {
-        t.state.MiscTagValues[i] = values::StoredSingle(v, n);
+        t.state.MiscTags.SetByScript(i, values::StoredSingle(v, n));
       });
 
   r["SET_PRESCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.Scripts.Pre().MarkStarted(); };

@@ -41,7 +41,7 @@ class OtherCalls : public testing::ScriptFixture, public ::testing::WithParamInt
       shown.Model.ModelParams[2][3][1] = -4.0f;  // DV 1 is model input NumMV + 1 = 3
       shown.MvAsDvMatrix[3][2] = 1;
     });
-    state.MiscTagValues[2] = 8.5f;
+    state.MiscTags.TakeFromPlant(2, 8.5f);
   }
 };
 
@@ -180,7 +180,7 @@ const CallCase Cases[] = {
      "v, ierr, e, e3",
      "Single 8.5; Integer 0; Integer 0; Integer 1",
      [](const ControllerContext&, online::OnlineState& s, ScriptMemory&) {
-       return F(s.MiscTagValues[1]);
+       return F(s.MiscTags.Value(1));
      },
      "3.25"},
 };

@@ -38,6 +38,8 @@
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
 //          the scheduler, the link's read pass and the history update note their events through
 //          its calls.
+//   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
+//          pass (online/link); a script sets one through its call, the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
 //          the main window; each window notes its opening and closing through its calls.
 //   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
@@ -62,6 +64,7 @@
 #include "torve/online/LabBiasValues.h"
 #include "torve/online/LinkControlState.h"
 #include "torve/online/LinkInputState.h"
+#include "torve/online/MiscTagValues.h"
 #include "torve/online/OpenDialogs.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
@@ -185,8 +188,8 @@ struct OnlineState {
   // The scripts' texts, switches and run marks; the scripts own them (ScriptRunState.h).
   ScriptRunState Scripts;
 
-  // The plant's miscellaneous history values, which the link keeps.
-  std::array<float, 52> MiscTagValues{};
+  // The plant's miscellaneous history values; the link keeps them (MiscTagValues.h).
+  MiscTagValues MiscTags;
 
   // The library's result blocks of the last call.
   SolverResultBlock<common::MaxMV> SolverMvResults;
