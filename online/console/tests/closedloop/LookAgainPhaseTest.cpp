@@ -1,8 +1,8 @@
-// SHELL under control at a 5 s link period while its link program's input file is rewritten in
-// place until 4.2 s after a regular link pass first did not take it, so that the link cycle looks
-// at it again every half second until it is quiet, close to the short-file limit: the regular link
-// passes keep their phase through that episode and after it, and the runs that follow use values
-// as fresh as before it.
+// SHELL under control at a 5 s and a 20 s link period while its link program's input file is
+// rewritten in place until 4.2 s after a regular link pass first did not take it, so that the link
+// cycle looks at it again every half second until it is quiet, close to the short-file limit: the
+// regular link passes keep their phase through that episode and after it, and the runs that follow
+// use values as fresh as before it.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -24,15 +24,14 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int PhaseRunPeriod = 5;
-constexpr int PhaseLinkPeriod = 5;
 // From the first regular pass that does not take the file to the writer's last write: the file
 // is quiet again just inside the short-file limit, and taken without a stop.
 constexpr double WritingAfterNotTaken = 4.2;  // seconds
 constexpr double PhaseTolerance = 0.2;        // seconds
 
-class LookAgainPhaseTest : public ShellPlantFixture {
+class LookAgainPhaseTest : public ShellPlantFixture, public ::testing::WithParamInterface<int> {
  protected:
-  LookAgainPhaseTest() : ShellPlantFixture(PhaseRunPeriod, PhaseLinkPeriod) {
+  LookAgainPhaseTest() : ShellPlantFixture(PhaseRunPeriod, GetParam()) {
     Build(PeerLinkProgram);
     auto& pass = parts->hooks.LinkAndDisplayPass;
     pass = [this, inner = pass](OnlineMainWindow& w) {
@@ -79,7 +78,7 @@ class LookAgainPhaseTest : public ShellPlantFixture {
     double largest = 0;
     for (const double at : regularPasses) {
       if (at < from) continue;
-      const double off = std::remainder(at - from, PhaseLinkPeriod);
+      const double off = std::remainder(at - from, LinkPeriod);
       largest = std::max(largest, std::abs(off));
     }
     return largest;
@@ -103,7 +102,7 @@ class LookAgainPhaseTest : public ShellPlantFixture {
   int looksAgain = 0;
 };
 
-TEST_F(LookAgainPhaseTest, RegularPassesKeepTheirPhaseThroughLooksAgain) {
+TEST_P(LookAgainPhaseTest, RegularPassesKeepTheirPhaseThroughLooksAgain) {
   plant->Set("MASTER", 1);
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
@@ -117,19 +116,22 @@ TEST_F(LookAgainPhaseTest, RegularPassesKeepTheirPhaseThroughLooksAgain) {
   timer = env.clock.StartTimer(100ms, [this] {
     if (!firstNotTaken || Now() - *firstNotTaken < WritingAfterNotTaken) Rewrite();
   });
-  Run(30);
+  Run(30 + 2 * LinkPeriod);
   env.clock.StopTimer(*timer);
   timer.reset();
 
   ASSERT_TRUE(firstNotTaken);
   EXPECT_GT(looksAgain, 0);
   EXPECT_LE(LargestPhaseShift(phase), PhaseTolerance);
-  const double oldestAfter = OldestValues(episode + PhaseLinkPeriod * 2, Now());
+  const double oldestAfter = OldestValues(episode + LinkPeriod * 2, Now());
   EXPECT_LE(oldestAfter, oldestBefore + PhaseTolerance);
   EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   RecordProperty("OldestValuesBeforeSeconds", std::to_string(oldestBefore));
   RecordProperty("OldestValuesAfterSeconds", std::to_string(oldestAfter));
 }
+
+INSTANTIATE_TEST_SUITE_P(LinkPeriods, LookAgainPhaseTest, ::testing::Values(5, 20),
+                         [](const auto& info) { return std::to_string(info.param) + "s"; });
 
 }  // namespace
 }  // namespace torve::console::testing
