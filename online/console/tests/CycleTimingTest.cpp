@@ -82,6 +82,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayWaitLimitTest,
                          ::testing::Values(WaitLimitCase{20000, 30}, WaitLimitCase{5000, 8},
                                            WaitLimitCase{2000, 3}));
 
+struct ArmingCase {
+  int untilRegularMs;
+  bool recheckDue;
+  bool lookAgain;
+  int intervalMs;
+};
+
+class NextDisplayArmingTest : public ::testing::TestWithParam<ArmingCase> {};
+
+TEST_P(NextDisplayArmingTest, LooksAgainOnlyBeforeTheRegularPassWhichKeepsItsTime) {
+  const ArmingCase& c = GetParam();
+  const DisplayArming next = NextDisplayArming(c.untilRegularMs, c.recheckDue);
+  EXPECT_EQ(next.lookAgain, c.lookAgain);
+  EXPECT_EQ(next.intervalMs, c.intervalMs);
+}
+
+// A recheck due with the regular pass 4.5 s off looks again; one due with the regular pass at most
+// half a second off, or overdue, leaves the regular pass at its own time (at once when overdue).
+INSTANTIATE_TEST_SUITE_P(Cases, NextDisplayArmingTest,
+                         ::testing::Values(ArmingCase{4500, true, true, InputRecheckInterval},
+                                           ArmingCase{501, true, true, InputRecheckInterval},
+                                           ArmingCase{500, true, false, 500},
+                                           ArmingCase{320, true, false, 320},
+                                           ArmingCase{0, true, false, 1},
+                                           ArmingCase{-2600, true, false, 1},
+                                           ArmingCase{4500, false, false, 4500},
+                                           ArmingCase{16600, false, false, 16600}));
+
 TEST(ActivityLogTest, ANewActivityShiftsTheEntriesWithTheirTimes) {
   ActivityLogTable log{};
   for (int k = 1; k <= 20; ++k) log[k] = {"A" + std::to_string(k), "T" + std::to_string(k)};

@@ -255,12 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {{5.0}, {30.0}, {5.0}},
                        "08:00:00\n08:00:05\n08:00:30\n08:00:35\n08:00:40\n"},
         // The program stopped for two periods; the first pass after it waits on the display
-        // cycle, gives up and is armed again at the tick: the run of the next pass still comes
-        // after a period without one.
+        // cycle and gives up: it records the two periods without a run itself, when its looks
+        // end, and is armed again at the tick after them.
         RunSpacingCase{"AStallWhoseFirstPassWaitsOnTheDisplayCycle",
                        5,
-                       {{5.0}, {10.0, Event::DisplayHoldsTheRecord}, {5.0}, {5.0}},
-                       "08:00:00\n08:00:05\n08:00:15\n08:00:20\n08:00:25\n"},
+                       {{5.0}, {10.0, Event::DisplayHoldsTheRecord}, {8.0}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:13\n08:00:18\n08:00:23\n08:00:28\n"},
         // Passes at the tick inside a longer run period run nothing and write nothing.
         RunSpacingCase{"PassesInsideARunPeriodWriteNothing",
                        20,

@@ -36,10 +36,17 @@ bool EndedChild(const std::optional<Stat>& stat) {
   return stat && stat->state == 'Z' && stat->parent == ::getpid();
 }
 
+// A process seen below a program StartProgram started here while another process was its parent:
+// its start time and the started program it was seen below.
+struct SeenBelow {
+  std::uint64_t startTime = 0;
+  StartedProgram origin;
+};
+
 // The processes seen below a program StartProgram started here while another process was their
-// parent, by id: their start times.
-std::map<pid_t, std::uint64_t>& SeenBelowStarted() {
-  static std::map<pid_t, std::uint64_t> seen;
+// parent, by id.
+std::map<pid_t, SeenBelow>& SeenBelowStarted() {
+  static std::map<pid_t, SeenBelow> seen;
   return seen;
 }
 
@@ -82,42 +89,45 @@ void NoteDescendants(const ProcessListing& listing) {
   std::map<pid_t, std::vector<const ProcessEntry*>> children;
   for (const ProcessEntry& process : listing.processes)
     children[process.parent].push_back(&process);
-  std::map<pid_t, std::uint64_t> below;
-  std::vector<const ProcessEntry*> open;
+  // Each process below a started program, with the started program it is below.
+  std::map<pid_t, std::pair<const ProcessEntry*, StartedProgram>> below;
+  std::vector<std::pair<const ProcessEntry*, StartedProgram>> open;
   for (const ProcessEntry& process : listing.processes) {
-    if (StartedHere(process.pid, process.startTime)) open.push_back(&process);
+    if (StartedHere(process.pid, process.startTime))
+      open.emplace_back(&process, StartedProgram{process.pid, process.startTime});
   }
   while (!open.empty()) {
-    const ProcessEntry* parent = open.back();
+    const auto [parent, origin] = open.back();
     open.pop_back();
     for (const ProcessEntry* child : children[parent->pid]) {
       if (child->pid == parent->pid || below.contains(child->pid)) continue;
-      below[child->pid] = child->startTime;
-      open.push_back(child);
+      below.emplace(child->pid, std::pair{child, origin});
+      open.emplace_back(child, origin);
     }
   }
   const std::lock_guard<std::mutex> hold(startedLock);
-  std::map<pid_t, std::uint64_t>& seen = SeenBelowStarted();
+  std::map<pid_t, SeenBelow>& seen = SeenBelowStarted();
   // A process no longer listed has been collected: its id may name another process next.
   std::erase_if(seen, [&](const auto& entry) {
     return std::none_of(listing.processes.begin(), listing.processes.end(),
                         [&](const ProcessEntry& p) { return p.pid == entry.first; });
   });
-  for (const auto& [id, startTime] : below) {
+  for (const auto& [pid, found] : below) {
     // Seen while another program was its parent: if it is this program's child later, it was
     // taken in.
-    const pid_t pid = id;
-    const auto listed = std::find_if(listing.processes.begin(), listing.processes.end(),
-                                     [pid](const ProcessEntry& p) { return p.pid == pid; });
-    if (listed->parent != ::getpid()) seen[pid] = startTime;
+    const auto& [process, origin] = found;
+    if (process->parent != ::getpid()) seen[pid] = SeenBelow{process->startTime, origin};
   }
 }
 
-bool SeenTakenIn(const ProcessEntry& process) {
-  if (process.parent != ::getpid() || StartedHere(process.pid, process.startTime)) return false;
+std::optional<StartedProgram> TakenInFrom(const ProcessEntry& process) {
+  if (process.parent != ::getpid() || StartedHere(process.pid, process.startTime))
+    return std::nullopt;
   const std::lock_guard<std::mutex> hold(startedLock);
   const auto found = SeenBelowStarted().find(process.pid);
-  return found != SeenBelowStarted().end() && found->second == process.startTime;
+  if (found == SeenBelowStarted().end() || found->second.startTime != process.startTime)
+    return std::nullopt;
+  return found->second.origin;
 }
 
 void CollectEndedTakenIn() {
@@ -134,7 +144,7 @@ void CollectEndedTakenIn() {
       process.parent = stat->parent;
       process.session = stat->session;
       process.startTime = stat->startTime;
-      if (SeenTakenIn(process)) (void)::waitpid(child, nullptr, WNOHANG);
+      if (TakenInFrom(process)) (void)::waitpid(child, nullptr, WNOHANG);
     }
   }
 }

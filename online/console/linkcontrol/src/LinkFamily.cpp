@@ -56,13 +56,15 @@ std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid
 // id and start time); every process in the group of a recorded process while that group is still
 // the one it was in, which holds a child the link program left behind when it ended; every
 // process carrying `mark`, which a child that left the session keeps; every process this program
-// took in that was seen below a program it started (sys::SeenTakenIn) and carries no other
-// controller's mark, or that left this program's session and runs a copy of `controller`'s link
-// program (ServesController); and their descendants. A process this program took in is never a
-// member by its session alone: a daemon some other program left, or a child of this program's own
-// that left the session, serves no controller.
+// took in that was seen below the link program's own start `start` (sys::TakenInFrom) and carries
+// no other controller's mark, or that left this program's session and runs a copy of
+// `controller`'s link program (ServesController); and their descendants. A process this program
+// took in is never a member by its session alone, nor for what another program it started left:
+// a daemon some other program left, what the run sound's player left, or a child of this
+// program's own that left the session, serves no controller.
 std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkProgramFamily& family,
-                               const LinkController& controller, const std::string& mark) {
+                               const LinkController& controller, const std::string& mark,
+                               const std::optional<sys::StartedProgram>& start) {
   std::set<pid_t> members;
   for (const LinkProgramRecord& record : family) {
     for (const sys::ProcessEntry& process : listing.processes) {
@@ -87,10 +89,10 @@ std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkPro
   for (const sys::ProcessEntry& process : listing.processes) {
     if (!Runs(process)) continue;
     const bool marked = !mark.empty() && process.mark == mark;
-    const bool takenIn =
-        (sys::SeenTakenIn(process) && (process.mark.empty() || process.mark == mark)) ||
-        (process.parent == ::getpid() && process.session != ::getsid(0) &&
-         ServesController(process, controller));
+    const bool takenIn = (start && sys::TakenInFrom(process) == start &&
+                          (process.mark.empty() || process.mark == mark)) ||
+                         (process.parent == ::getpid() && process.session != ::getsid(0) &&
+                          ServesController(process, controller));
     if (marked || takenIn) members.insert(process.pid);
   }
   return WithDescendants(listing, std::move(members));
@@ -193,6 +195,7 @@ std::optional<long> LinkFamily::Start(const LinkController& controller, forms::W
   if (pid) {
     for (const sys::ProcessEntry& process : processes_.List().processes) {
       if (process.pid != *pid) continue;
+      start_ = sys::StartedProgram{process.pid, process.startTime};
       if (const std::optional<LinkProgramRecord> record = RecordOf(process)) members_ = {*record};
     }
   }
@@ -203,8 +206,8 @@ std::optional<long> LinkFamily::Start(const LinkController& controller, forms::W
 bool LinkFamily::Runs(const LinkController& controller, const sys::ProcessListing& listing,
                       long linkProcessId) {
   const LinkProgramFamily known = Known(controller);
-  const LinkProgramFamily running =
-      RecordsOf(listing, RunningMembers(listing, known, controller, Mark(controller)), known);
+  const LinkProgramFamily running = RecordsOf(
+      listing, RunningMembers(listing, known, controller, Mark(controller), start_), known);
   // What of it has ended since is collected before it leaves the family.
   for (const LinkProgramRecord& member : known) {
     if (std::find(running.begin(), running.end(), member) == running.end()) {
@@ -245,7 +248,7 @@ void LinkFamily::End(const LinkController& controller) {
     listing = processes_.List();
     std::set<pid_t> pids;
     for (const LinkProgramFamily& family : families) {
-      const std::set<pid_t> running = RunningMembers(listing, family, controller, mark);
+      const std::set<pid_t> running = RunningMembers(listing, family, controller, mark, start_);
       pids.insert(running.begin(), running.end());
     }
     const LinkProgramFamily members = RecordsOf(listing, pids, {});
@@ -281,6 +284,7 @@ void LinkFamily::End(const LinkController& controller) {
   for (const LinkProgramRecord& member : seen)
     (void)sys::CollectEnded(member.pid, member.startTime);
   members_.clear();
+  start_.reset();
   if (stored) noteRecord_(path, fs::DeleteFile(path));
 }
 

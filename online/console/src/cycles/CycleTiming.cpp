@@ -41,6 +41,13 @@ int DisplayInterval(int linkPeriod, float passSeconds) {
   return static_cast<int>(std::lround(interval));
 }
 
+DisplayArming NextDisplayArming(int untilRegularMs, bool recheckDue) {
+  // A timer armed for 0 ms would not fire at all: a regular pass already due comes at once.
+  const int untilRegular = std::max(untilRegularMs, 1);
+  if (recheckDue && InputRecheckInterval < untilRegular) return {true, InputRecheckInterval};
+  return {false, untilRegular};
+}
+
 bool DisplayMayWaitAgain(int waits, int displayIntervalMs) {
   return static_cast<float>(waits) < 1.5f * static_cast<float>(displayIntervalMs) / 1000.0f;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "PassHelpers.h"
@@ -149,13 +150,17 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   const int q = state.Queue.Index();
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkControl.Period(q) : 0;
   const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
-  // The next regular pass comes a link period after this one began, or after the regular pass
-  // whose look began the looks again.
-  if (!lookAgain || !state.LinkCycleStart) state.LinkCycleStart = start;
-  state.LookAgainArmed = recheck;
-  host.Arm(CycleTimer::Display, recheck ? InputRecheckInterval
-                                        : DisplayInterval(period, PassSeconds(*state.LinkCycleStart,
-                                                                              PresentMonotonic())));
+  // The next regular pass comes a link period after this one began (less this pass, at least
+  // the minimum pause), or when the regular pass whose look began the looks again set it.
+  const auto end = PresentMonotonic();
+  if (!lookAgain || !state.NextRegularLinkPass)
+    state.NextRegularLinkPass =
+        end + std::chrono::milliseconds(DisplayInterval(period, PassSeconds(start, end)));
+  const auto untilRegular =
+      std::chrono::ceil<std::chrono::milliseconds>(*state.NextRegularLinkPass - end);
+  const DisplayArming next = NextDisplayArming(static_cast<int>(untilRegular.count()), recheck);
+  state.LookAgainArmed = next.lookAgain;
+  host.Arm(CycleTimer::Display, next.intervalMs);
   host.SetDebugPoint("Exit Timer1");
 }
 

@@ -188,6 +188,13 @@ void TellNoRun(online::OnlineState& state, int i) {
   (void)state.Hooks.Link->WriteOutputs(verdict.status);
 }
 
+// A due run that cannot be made (no process data, or a controller file not taken): its records
+// say so, not what an earlier run left, and so does the plant.
+void TellRunNotMade(online::OnlineState& state, int i) {
+  state.Runs.NoteNoRun(i);
+  TellNoRun(state, i);
+}
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.Queue.Name(i));
@@ -217,10 +224,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       if (RunnableOrSaid(state, name, own)) {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       } else {
-        // No run is made (no process data, or a controller file not taken): its records say so,
-        // not what an earlier run left, and so does the plant.
-        state.Runs.NoteNoRun(i);
-        TellNoRun(state, i);
+        TellRunNotMade(state, i);
       }
       state.LastRunDue[i] = pass;
     }
@@ -234,6 +238,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       // Held back: tried again a period later, once the file may be one that is taken.
       MarkMovesDue(state, i);
       state.History.OweRecords(i, 1);
+      TellRunNotMade(state, i);
       state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     } else {
@@ -269,6 +274,25 @@ std::string NextRunLabel(const online::OnlineState& state) {
   }
   if (next == NoRunPending) return std::string(ExecPrefix) + WaitText;
   return NextPrefix + textio::FormatNumber(next, "#00") + NextSuffix;
+}
+
+void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
+  const int countdownFall = CountdownFall(state, host.SchedulerTick());
+  state.History.ForgetRecordsDue();
+  const auto pass = *state.LastSchedulerPass;
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
+    if (state.Queue.StartFlag(i) != 0 || state.Queue.Countdown(i) < 1) continue;
+    if (state.Queue.CountDown(i, countdownFall) > 0) continue;
+    const bool missed =
+        MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
+    state.Queue.RestartCountdown(i);
+    MarkMovesDue(state, i);
+    state.History.OweRecords(i, missed ? 2 : 1);
+    TellRunNotMade(state, i);
+    state.LastRunDue[i] = pass;
+  }
+  online::WriteOnlineQueue(state);
+  host.SetStatus(NextRunLabel(state));
 }
 
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {

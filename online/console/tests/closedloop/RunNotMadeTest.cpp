@@ -1,14 +1,22 @@
-// A run that comes due while SHELL's process-data file is missing is not made: the history
-// record of that pass says no run took place, with a service factor of 0, never the status of
-// the run before it.
+// A run that comes due while SHELL's process-data file is missing, or a start asked for while its
+// tuning file is not taken, is not made: the history record of that pass says no run took place,
+// with a service factor of 0, never the status of the run before it, and the plant is told the
+// same in that pass.
 
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ShellPlantFixture.h"
+#include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
+#include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/MovesNotSent.h"
 #include "torve/textio/Lines.h"
@@ -20,28 +28,92 @@ constexpr int NotMadeRunPeriod = 5;
 // The output file's lines: the watchdog, then the status and the service factor.
 constexpr std::size_t NotMadeStatusLine = 6, NotMadeFactorLine = 7;
 
+// The peer's processes, whose starts take `startTakes` of the clock, letting events run, as a
+// start on a busy machine does.
+class SlowStarts : public linkcontrol::LinkProcesses {
+ public:
+  explicit SlowStarts(std::unique_ptr<linkcontrol::PeerLinkProcesses>& peer) : peer_(peer) {}
+  std::optional<long> Start(const std::vector<std::string>& argv,
+                            const std::filesystem::path& folder, forms::WindowStyle style,
+                            const std::string& mark) override {
+    common::WaitSeconds(forms::Env().Clock(), startTakes);
+    return peer_->Start(argv, folder, style, mark);
+  }
+  sys::ProcessListing List() override { return peer_->List(); }
+  bool End(const sys::ProcessEntry& process, bool force) override {
+    return peer_->End(process, force);
+  }
+  bool EndGroup(const sys::ProcessEntry& leader, bool force) override {
+    return peer_->EndGroup(leader, force);
+  }
+
+  float startTakes = 0.0f;  // seconds
+
+ private:
+  std::unique_ptr<linkcontrol::PeerLinkProcesses>& peer_;
+};
+
 class RunNotMadeTest : public ShellPlantFixture {
  protected:
-  RunNotMadeTest() : ShellPlantFixture(NotMadeRunPeriod) { Build(PeerLinkProgram); }
+  RunNotMadeTest() : ShellPlantFixture(NotMadeRunPeriod), slow(processes) {
+    seenProcesses = &slow;
+    Build(PeerLinkProgram);
+  }
+
+  std::vector<std::string> OutputFile() const {
+    return textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
+  }
+  // The records kept and the output file of each control pass `served` picks, from the time
+  // `armed` is set.
+  void WatchPasses(const std::function<bool()>& served) {
+    parts->hooks.ControlPass = [this, served,
+                                inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
+      if (!armed || !served()) return inner(w);
+      passAt.push_back(std::chrono::duration<double>(env.clock.Monotonic() - begin).count());
+      const std::size_t records = RecordsKept().size();
+      const std::size_t callsBefore = library.calls.size();
+      inner(w);
+      const auto kept = RecordsKept();
+      passRecords.emplace_back(kept.begin() + static_cast<long>(records), kept.end());
+      runMade.push_back(library.calls.size() != callsBefore);
+      told.push_back(OutputFile());
+    };
+  }
+  // Each pass watched kept records, and with the plant's output file says no run, with a service
+  // factor of 0.
+  void ExpectEachPassToldNoRun() const {
+    ASSERT_FALSE(passRecords.empty()) << "no pass was watched";
+    for (std::size_t pass = 0; pass < passRecords.size(); ++pass) {
+      EXPECT_FALSE(runMade[pass]) << "pass " << pass << " made a run";
+      EXPECT_FALSE(passRecords[pass].empty()) << "pass " << pass << " kept no record";
+      for (const auto& record : passRecords[pass]) {
+        EXPECT_EQ(record.first, online::NoRunStatus) << "pass " << pass;
+        EXPECT_EQ(record.second, 0.0) << "pass " << pass;
+      }
+      ASSERT_GT(told[pass].size(), NotMadeFactorLine);
+      EXPECT_EQ(common::Trim(told[pass][NotMadeStatusLine]), std::to_string(online::NoRunStatus))
+          << "pass " << pass;
+      EXPECT_EQ(std::stod(told[pass][NotMadeFactorLine]), 0.0) << "pass " << pass;
+    }
+  }
+
+  SlowStarts slow;
+  const std::chrono::steady_clock::time_point begin = env.clock.Monotonic();
+  bool armed = false;
+  std::vector<double> passAt;  // when each watched pass began
+  std::vector<bool> runMade;
+  std::vector<std::vector<std::pair<double, double>>> passRecords;
+  std::vector<std::vector<std::string>> told;  // the plant's output file after each pass
 };
 
 TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
-  bool armed = false, served = false;
-  std::size_t callsBefore = 0;
-  std::vector<std::pair<double, double>> passRecords;
-  std::vector<std::string> told;  // the plant's output file after that pass
-  parts->hooks.ControlPass = [&, inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
-    if (!armed || served) return inner(w);
+  bool served = false;
+  WatchPasses([&] {
+    if (served) return false;
     served = true;
-    const std::size_t records = RecordsKept().size();
     std::filesystem::remove(fs::FindFile(File(".tv4")).value_or(File(".tv4")));
-    callsBefore = library.calls.size();
-    inner(w);
-    const auto kept = RecordsKept();
-    passRecords.assign(kept.begin() + static_cast<long>(records), kept.end());
-    EXPECT_EQ(library.calls.size(), callsBefore) << "a run was made";
-    told = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
-  };
+    return true;
+  });
   plant->Set("MASTER", 1);
   plant->Set("PREDCTL", 0);
   StartWarmBoot();
@@ -52,15 +124,71 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
   Run(2 * NotMadeRunPeriod);
 
   ASSERT_TRUE(served);
-  ASSERT_FALSE(passRecords.empty()) << "the pass kept no record";
-  for (const auto& record : passRecords) {
-    EXPECT_EQ(record.first, online::NoRunStatus);
-    EXPECT_EQ(record.second, 0.0);
+  ExpectEachPassToldNoRun();
+}
+
+TEST_F(RunNotMadeTest, AStartAskedForWhileTheTuningFileIsNotTakenIsToldAsNoRun) {
+  WatchPasses([this] { return S().Queue.StartFlag(1) == 1; });
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(60);
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  plant->Set("MASTER", 0);
+  Run(2 * LinkPeriod);
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "OFF");
+  // The tuning file replaced by one that names another controller: not taken.
+  const std::filesystem::path tuning = fs::FindFile(File(".tv3")).value_or(File(".tv3"));
+  std::string foreign = temp.Get(std::filesystem::relative(tuning, temp.path()));
+  const auto name = foreign.find("\"SHELL   \"");
+  ASSERT_NE(name, std::string::npos);
+  foreign.replace(name, 10, "\"OTHER   \"");
+  temp.Put(std::filesystem::relative(tuning, temp.path()), foreign);
+  Run(LinkPeriod + 1);
+  armed = true;
+  plant->Set("MASTER", 1);
+  Run(LinkPeriod + 2 * NotMadeRunPeriod);
+
+  ExpectEachPassToldNoRun();
+}
+
+// The link program ends, and the watchdog's restart of it holds the link pass, and with it the
+// activity record, longer than a control pass looks for the record: the run due then is not made,
+// and that pass tells the plant and the history so. Every due period keeps one record, in its own
+// pass, and the output file of that pass says the same.
+TEST_F(RunNotMadeTest, EveryRunDueWhileTheLinkProgramRestartsIsToldInItsOwnPass) {
+  WatchPasses([] { return true; });
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(60);
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  const std::size_t starts = processes->Starts().size();
+  slow.startTakes = 4.0f;
+  armed = true;
+  processes->End();
+  Run(6 * LinkPeriod);
+
+  ASSERT_GT(processes->Starts().size(), starts) << "the link program was not started again";
+  std::vector<double> recordedAt;
+  std::vector<std::pair<double, double>> records;
+  for (std::size_t pass = 0; pass < passRecords.size(); ++pass) {
+    if (passRecords[pass].empty()) continue;
+    EXPECT_EQ(passRecords[pass].size(), 1u) << "a period recorded late, at " << passAt[pass];
+    recordedAt.push_back(passAt[pass]);
+    records.push_back(passRecords[pass].back());
+    ASSERT_GT(told[pass].size(), NotMadeFactorLine);
+    EXPECT_EQ(std::stod(told[pass][NotMadeStatusLine]), passRecords[pass].back().first)
+        << "at " << passAt[pass];
+    EXPECT_EQ(std::stod(told[pass][NotMadeFactorLine]), passRecords[pass].back().second)
+        << "at " << passAt[pass];
   }
-  // The plant is told the same: the status of no run, with a service factor of 0.
-  ASSERT_GT(told.size(), NotMadeFactorLine);
-  EXPECT_EQ(common::Trim(told[NotMadeStatusLine]), std::to_string(online::NoRunStatus));
-  EXPECT_EQ(std::stod(told[NotMadeFactorLine]), 0.0);
+  ASSERT_FALSE(recordedAt.empty());
+  // A pass that gave up looking for the record comes back a tick after its looks: later, but no
+  // period goes by without a pass that records it.
+  for (std::size_t k = 1; k < recordedAt.size(); ++k)
+    EXPECT_LT(recordedAt[k] - recordedAt[k - 1], 2 * NotMadeRunPeriod) << "at " << recordedAt[k];
+  EXPECT_THAT(records, ::testing::Contains(std::pair<double, double>(online::NoRunStatus, 0)));
 }
 
 }  // namespace

@@ -28,6 +28,18 @@ int DisplayInterval(int linkPeriod, float passSeconds);
 // again: the pass comes back after it instead of waiting inside itself.
 inline constexpr int InputRecheckInterval = 500;
 
+// The display timer's next arming: what it comes for and in how many ms.
+struct DisplayArming {
+  bool lookAgain = false;
+  int intervalMs = 0;
+};
+
+// The display timer's next arming after a pass, with the regular pass due in `untilRegularMs`
+// (0 or less when it is due already): a look again InputRecheckInterval on while `recheckDue` and
+// the regular pass comes later than that, else the regular pass at its own time (1 ms when it is
+// due already), so that looks again never move it.
+DisplayArming NextDisplayArming(int untilRegularMs, bool recheckDue);
+
 // True while a display pass that has waited `waits` times 1 s for the record may wait again: fewer
 // waits than 1.5 times the display timer's interval in seconds.
 bool DisplayMayWaitAgain(int waits, int displayIntervalMs);

@@ -18,7 +18,8 @@ namespace torve::console {
 inline constexpr int FailedCallStatus = 21;
 
 // controlTimer's pass: takes the activity record (three 1-s looks, else gives up with
-// ControlCycleBusy left -1 and the timer re-armed on the tick), re-reads the queue, saves pending
+// ControlCycleBusy left -1 and the timer re-armed on the tick, the runs due then told as not made
+// by TellDueRunsNotMade and their records written), re-reads the queue, saves pending
 // grid edits, runs the scheduler, reads the displayed controller's results, frees the record,
 // updates the history and re-arms the timer at the tick less the pass, at least 2 s. Without a
 // displayed entry (QueueIndex -1) the queue is served and nothing is done for the displayed
@@ -35,6 +36,13 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver);
 // marks its moves as not yet sent (Runs.MovesDue). Then the queue file is written and the status
 // label shows "Exec: WAIT" or the next run ("Next: 07 sec").
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver);
+
+// The scheduler's part of a control pass that could not take the activity record: every run
+// that comes due in it (its countdown falling as RUN_TORVEON's would) is not made, owes the
+// history its records as RUN_TORVEON's would, and the displayed entry's plant is told no run, so
+// that the period is told in its own pass. Start and stop requests wait for the next pass. The
+// queue file is written and the status label shows the next run.
+void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host);
 
 // The status label after a scheduler pass: the smallest running countdown, or "Exec: WAIT".
 std::string NextRunLabel(const online::OnlineState& state);

@@ -234,9 +234,9 @@ struct OnlineState {
   // entry the start of the pass in which its last run came due, from which the scheduler tells a
   // run that comes in place of one that did not happen.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
-  // When the link cycle's last regular pass began, and whether the display timer was last armed
+  // When the link cycle's next regular pass is due, and whether the display timer was last armed
   // for a look again at a plant input not yet taken: the looks again keep the cycle's phase.
-  std::optional<std::chrono::steady_clock::time_point> LinkCycleStart;
+  std::optional<std::chrono::steady_clock::time_point> NextRegularLinkPass;
   bool LookAgainArmed = false;
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
   // The history database's bookkeeping; the history update and set-up own it

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "torve/sys/RunningPrograms.h"
 
@@ -29,17 +30,27 @@ void CollectEndedStartedPrograms();
 // was collected. Any other process, or one still running, is left alone.
 bool CollectEnded(pid_t pid, std::uint64_t startTime);
 
+// A program StartProgram started here: its id and start time (clock ticks after the system
+// started).
+struct StartedProgram {
+  pid_t pid = 0;
+  std::uint64_t startTime = 0;
+  bool operator==(const StartedProgram&) const = default;
+};
+
 // Remembers the processes of `listing` that descend from a program StartProgram started here and
-// have another parent than this program: the only ones this program may later collect as taken
-// in (SeenTakenIn).
+// have another parent than this program, each with the started program it descends from: the
+// only ones this program may later collect as taken in (TakenInFrom).
 void NoteDescendants(const ProcessListing& listing);
 
-// Whether `process`, a child of this program, was seen taken in: a listing (NoteDescendants) saw
-// it, with the same start time, below a program StartProgram started while another process was
-// its parent. A child this program made itself is never one, whatever session it moved to.
-bool SeenTakenIn(const ProcessEntry& process);
+// The started program below which `process`, a child of this program, was seen taken in: a
+// listing (NoteDescendants) saw it, with the same start time, below that program while another
+// process was its parent. None for any other process: a child this program made itself is never
+// one, whatever session it moved to.
+std::optional<StartedProgram> TakenInFrom(const ProcessEntry& process);
 
-// Collects the processes seen taken in (SeenTakenIn) that have ended; no other child.
+// Collects the processes seen taken in (TakenInFrom), whatever start they descend from, that have
+// ended; no other child.
 void CollectEndedTakenIn();
 
 }  // namespace torve::sys

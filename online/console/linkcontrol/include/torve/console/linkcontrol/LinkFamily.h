@@ -2,10 +2,11 @@
 // Everything that belongs to the separate link program of a controller, decided in this one
 // place: the program a start here made; every process it started in turn, at any depth, also one
 // that left its session (it carries the start's mark in its environment) or whose parent ended
-// (this program takes such a process in as its child, and counts it when a listing saw it below a
-// program it started, or when it runs a copy of the controller's link program: never by its
-// session alone); and a copy that serves the controller though no start here made it (started by
-// hand, or by an online program that was killed). The family is recorded in the controller's folder
+// (this program takes such a process in as its child, and counts it when a listing saw it below
+// the link program's own start, or when it runs a copy of the controller's link program: never by
+// its session alone, nor for what another program it started left); and a copy that serves the
+// controller though no start here made it (started by hand, or by an online program that was
+// killed). The family is recorded in the controller's folder
 // (<NAME>.lnkpid) at every look, so that an online program started after this one was killed knows
 // it. Whether the link program runs and ending it are both answered from it.
 
@@ -18,6 +19,7 @@
 #include "torve/console/linkcontrol/LinkRecords.h"
 #include "torve/fs/Result.h"
 #include "torve/sys/RunningPrograms.h"
+#include "torve/sys/Subreaper.h"
 
 namespace torve::console::linkcontrol {
 
@@ -43,10 +45,11 @@ class LinkFamily {
 
   // Whether the link program of `controller` runs in `listing`: any process of its family as last
   // seen (this run's, else the record in the folder), of the group of one of them while that group
-  // is the same, carrying the controller's mark, taken in by this program after it was seen below a
-  // program it started (sys::SeenTakenIn) without another controller's mark, taken in and running
-  // a copy of the controller's link program (ServesController), or started by one of those since;
-  // never a process taken in that is known by its session alone; what runs of it is recorded anew
+  // is the same, carrying the controller's mark, taken in by this program after it was seen below
+  // the link program's own start (sys::TakenInFrom) without another controller's mark, taken in
+  // and running a copy of the controller's link program (ServesController), or started by one of
+  // those since; never a process taken in that is known by its session alone, nor one another
+  // program started here (the run sound's player) left behind; what runs of it is recorded anew
   // (each process with its start time) when it changed. Without any of that known, whether the
   // process `linkProcessId` serves the controller (a process whose file cannot be read is taken by
   // its id alone).
@@ -76,6 +79,9 @@ class LinkFamily {
   RecordNote noteRecord_;
   // What runs of the link program this run started, as last looked at: the link program first.
   LinkProgramFamily members_;
+  // The link program this run started last, until it is ended: what it leaves behind is taken in
+  // as its own.
+  std::optional<sys::StartedProgram> start_;
 };
 
 // Whether `process` runs a program file that lies in `controller`'s folder (itself, or as a
