@@ -5,6 +5,7 @@
 #include "ForeignFile.h"
 #include "ReaderSession.h"
 #include "torve/common/HeaderName.h"
+#include "torve/common/RunFinding.h"
 #include "torve/common/TagFileReading.h"
 #include "torve/common/Text.h"
 #include "torve/library/TagModelReaders.h"
@@ -98,14 +99,17 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     return kFailed;
   }
   TakeTagTables(cc, taken);
-  std::int32_t status = 0;
+  // A zero multiplier, which the scaling divides by, is what every program finds in the file
+  // before it runs it: the error report says the finding the programs say.
+  const auto finding = common::TagRunFinding(std::string(tagFile), taken.table);
+  if (!finding) return 0;
   for (int n = 1; n <= taken.table.NumTags; ++n) {
     if (taken.table.Tags[n].TagScaleMult == 0.0f) {
       LOG_EVENT(ctx, cc.CTRL_NAME, ".TV1", TagLine(*lines, n));
-      status = kFailed;
     }
   }
-  return status;
+  if (refusalText) *refusalText = finding->Text();
+  return kFailed;
 }
 
 }  // namespace torve::library
