@@ -45,6 +45,7 @@ torve_add_test(torventx_export_tests
     tests/run/ExportModelRefusalTest.cpp
     tests/run/ExportTuningRefusalTest.cpp
     tests/run/ExportRefusedFileTest.cpp
+    tests/run/ExportTagLineOrderTest.cpp
   LIBS torventx torve_textio)
 
 # The same library built at -O0 and at -O3 (the library's own sources; the platform layers as

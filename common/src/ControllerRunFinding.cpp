@@ -32,10 +32,30 @@ std::optional<FileLines> Read(const std::filesystem::path& folder, std::string_v
   return FileLines{*found, textio::SplitLines(bytes.value())};
 }
 
+// The first step-response file that pairs of the model take their models from and that is
+// missing; none is looked for in an online run (mode 1) while the work file <NAME>.tvk is in
+// place, which keeps the responses of the run before.
+std::optional<RunFinding> MissingStepResponseFile(const std::filesystem::path& folder,
+                                                  std::string_view name, std::int32_t mode,
+                                                  const ModelFileItems& items,
+                                                  const std::filesystem::path& modelFile,
+                                                  const TagTable& tags) {
+  const std::string base = TrimRight(name);
+  if (mode == 1 && fs::FindFile(folder / (base + ".tvk"))) return std::nullopt;
+  for (const StepResponseFileUse& use : StepResponseFilesInUse(items)) {
+    const std::string file = base + ".tw" + use.digit;
+    if (fs::FindFile(folder / file)) continue;
+    return MissingStepResponseFinding(modelFile, file, tags.OutputNames[use.cv],
+                                      tags.InputNames[use.input]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<RunFinding> ControllerRunFinding(const std::filesystem::path& folder,
-                                               std::string_view name) {
+                                               std::string_view name, std::int32_t mode,
+                                               std::int32_t intervalSeconds) {
   const auto tagFile = Read(folder, name, ".tv1");
   if (!tagFile) return std::nullopt;
   if (auto empty = EmptyFileFinding(tagFile->path, tagFile->lines)) return empty;
@@ -43,14 +63,20 @@ std::optional<RunFinding> ControllerRunFinding(const std::filesystem::path& fold
   const TagFileReading tagReading = ReadTagFileLines(tagFile->path, tagFile->lines, TagTable{});
   if (!tagReading.tables || tagReading.tables->firstPreviousLayoutTag != 0) return std::nullopt;
   const TagTable& tags = tagReading.tables->table;
+  if (auto finding = TagRunFinding(tagFile->path, tags)) return finding;
 
   const auto modelFile = Read(folder, name, ".tv2");
   if (!modelFile) return std::nullopt;
   if (auto empty = EmptyFileFinding(modelFile->path, modelFile->lines)) return empty;
-  if (!ControllerNamesMatch(name, HeaderControllerName(modelFile->lines)) ||
-      std::holds_alternative<LineRefusal>(
-          ReadModelFileLines(modelFile->path, modelFile->lines, tags))) {
-    return std::nullopt;
+  if (!ControllerNamesMatch(name, HeaderControllerName(modelFile->lines))) return std::nullopt;
+  const auto model = ReadModelFileLines(modelFile->path, modelFile->lines, tags);
+  const auto* pairs = std::get_if<ModelFileItems>(&model);
+  if (!pairs) return std::nullopt;
+  if (auto finding = HorizonRunFinding(modelFile->path, pairs->head.horizon, intervalSeconds)) {
+    return finding;
+  }
+  if (auto finding = MissingStepResponseFile(folder, name, mode, *pairs, modelFile->path, tags)) {
+    return finding;
   }
 
   const auto tuningFile = Read(folder, name, ".tv3");

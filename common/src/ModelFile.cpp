@@ -6,6 +6,7 @@
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
 #include "torve/common/FsErrors.h"
+#include "torve/common/HorizonSteps.h"
 #include "torve/common/LineItems.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFileReading.h"
@@ -48,7 +49,7 @@ ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, Mod
                HorizonTruncatedPrefix + textio::FormatNumber(MaxModelHorizon, "000") +
                    HorizonTruncatedSuffix,
                ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
-    model.ModelHorizon = MaxModelHorizon;
+    model.ModelHorizon = ModelHorizonInUse(model.ModelHorizon);
   }
   TakeModelPairs(items.pairs, model);
   return ReadResult::Read;

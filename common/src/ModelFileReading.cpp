@@ -192,4 +192,26 @@ std::variant<ModelFileItems, LineRefusal> ReadModelFileLines(const std::filesyst
   return items;
 }
 
+std::vector<StepResponseFileUse> StepResponseFilesInUse(const ModelFileItems& items) {
+  std::vector<StepResponseFileUse> uses;
+  for (const ModelPair& pair : items.pairs) {
+    const char source = pair.source != ' ' ? pair.source : items.head.currentModelFile;
+    if (source < '0' || source > '3') continue;
+    const auto sameFile = [source](const StepResponseFileUse& use) { return use.digit == source; };
+    const auto earlier = [](const StepResponseFileUse& a, const ModelPair& b) {
+      return a.cv != b.cv ? a.cv < b.cv : a.input < b.input;
+    };
+    const auto found = std::find_if(uses.begin(), uses.end(), sameFile);
+    if (found == uses.end()) {
+      uses.push_back({source, pair.cv, pair.input});
+    } else if (!earlier(*found, pair)) {
+      *found = {source, pair.cv, pair.input};
+    }
+  }
+  std::sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) {
+    return a.cv != b.cv ? a.cv < b.cv : a.input < b.input;
+  });
+  return uses;
+}
+
 }  // namespace torve::common

@@ -65,14 +65,14 @@ std::optional<std::pair<QueueEntry, bool>> EntryOf(const std::string& line) {
 
 // Reads the queue into `queue`; throws DamagedQueue at the first fault.
 void ReadQueueLines(const std::filesystem::path& path, const std::filesystem::path& offlineDir,
-                    OnlineQueue& queue, int maxEntries) {
+                    OnlineQueue& queue) {
   std::vector<std::string> lines;
   try {
     lines = ReadOrCreateLines(path);
   } catch (const FileError&) {
     throw DamagedQueue{0};
   }
-  const QueueFileLines items = ReadQueueFileLines(lines, maxEntries);
+  const QueueFileLines items = ReadQueueFileLines(lines);
   // What stands before a fault is kept: the header and the current controller of a file damaged
   // in its entries are written back with the new empty queue's next write.
   if (items.header) queue.QueueHeader = ItemInt16(*items.header);
@@ -94,7 +94,7 @@ void ShowQueueMessage(ui::Dialogs& dialogs, const std::string& text) {
 
 }  // namespace
 
-QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int maxEntries) {
+QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines) {
   QueueFileLines out;
   const auto damaged = [&out](std::size_t line) {
     out.damagedLine = line;
@@ -121,7 +121,7 @@ QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int max
   out.current = FixedWidth(current[0], ControllerNameWidth);
   for (std::size_t n = 2; n < end; ++n) {
     const auto entry = EntryOf(lines[n]);
-    if (!entry || static_cast<int>(out.entries.size()) >= maxEntries) return damaged(n + 1);
+    if (!entry || static_cast<int>(out.entries.size()) >= MaxQueueEntries) return damaged(n + 1);
     out.entries.push_back(entry->first);
     out.periodGiven.push_back(entry->second);
   }
@@ -141,7 +141,7 @@ std::optional<int> QueuePeriodFromModelFile(const std::filesystem::path& offline
 
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
                                 const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
-                                OnlineQueue& queue, int maxEntries) {
+                                OnlineQueue& queue, bool onlineProgramRunning) {
   const auto path = QueuePath(onlineDir);
   QueueReadResult result = QueueReadResult::Read;
   if (!fs::FileExists(path)) {
@@ -149,15 +149,19 @@ QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
     result = QueueReadResult::Created;
   }
   queue.Entries.clear();
-  std::string message = QueueCorruptText;
+  std::string message = onlineProgramRunning ? QueueCorruptLeftText : QueueCorruptText;
   try {
-    ReadQueueLines(path, offlineDir, queue, maxEntries);
+    ReadQueueLines(path, offlineDir, queue);
     return result;
   } catch (const DamagedQueue& damaged) {
     queue.Entries.clear();
     if (damaged.line > 0) {
       message += CrLf + (QueueDamagedLineText + std::to_string(damaged.line));
     }
+  }
+  if (onlineProgramRunning) {
+    ShowQueueMessage(dialogs, message + CrLf + QueueLeftForOnlineText);
+    return QueueReadResult::CorruptKept;
   }
   ShowQueueMessage(dialogs, message);
   // Keep the unreadable queue beside for a look before a new empty one replaces it; a queue that
@@ -169,10 +173,10 @@ QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
   return QueueReadResult::Recreated;
 }
 
-bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue, int maxEntries) {
+bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue) {
   std::vector<std::string> lines{std::to_string(queue.QueueHeader),
                                  textio::QuotedText(queue.CurrentController, ControllerNameWidth)};
-  const auto count = std::min<std::size_t>(queue.Entries.size(), std::max(maxEntries, 0));
+  const auto count = std::min<std::size_t>(queue.Entries.size(), MaxQueueEntries);
   for (std::size_t k = 0; k < count; ++k) {
     QueueEntry& entry = queue.Entries[k];
     if (entry.QueuePeriod <= 0) entry.QueuePeriod = DefaultQueuePeriod;
@@ -208,8 +212,9 @@ int FindQueueIndex(const OnlineQueue& queue, const std::string& active) {
 
 int FindOnlineController(const std::filesystem::path& onlineDir,
                          const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
-                         OnlineQueue& queue, const std::string& active) {
-  ReadOnlineQueue(onlineDir, offlineDir, dialogs, queue, WorkbenchMaxQueueEntries);
+                         OnlineQueue& queue, const std::string& active,
+                         bool onlineProgramRunning) {
+  ReadOnlineQueue(onlineDir, offlineDir, dialogs, queue, onlineProgramRunning);
   return FindQueueIndex(queue, active);
 }
 

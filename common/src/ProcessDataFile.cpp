@@ -96,10 +96,10 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
     const CvProcess& cv = data.Cv[i];
     lines.push_back(ProcessDataNameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
     lines.push_back(textio::ListLineBuilder()
-                        .Real(cv.CvProcessValue)
-                        .Real(cv.CvNoise[1])
-                        .Real(cv.CvNoise[2])
-                        .Real(cv.CvProcessValue)
+                        .ExactReal(cv.CvProcessValue)
+                        .ExactReal(cv.CvNoise[1])
+                        .ExactReal(cv.CvNoise[2])
+                        .ExactReal(cv.CvProcessValue)
                         .Str());
   }
   for (int j = 1; j <= numMV; ++j) {
@@ -107,10 +107,10 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
     lines.push_back(
         ProcessDataNameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
     lines.push_back(textio::ListLineBuilder()
-                        .Real(mv.MvSetpointInitial)
+                        .ExactReal(mv.MvSetpointInitial)
                         .Integer(mv.MvAntiWindup)
                         .Integer(0)
-                        .Real(mv.MvSetpointPrevious)
+                        .ExactReal(mv.MvSetpointPrevious)
                         .Str());
   }
   for (int k = 1; k <= numDV; ++k) {
@@ -118,10 +118,10 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
     lines.push_back(ProcessDataNameLine(tags.InputNames[std::min(numMV + k, MaxInputs)],
                                         {dv.DvQuality, dv.DvStatus}));
     lines.push_back(textio::ListLineBuilder()
-                        .Real(dv.DvProcessValue)
-                        .Real(dv.DvNoise[1])
-                        .Real(dv.DvNoise[2])
-                        .Real(dv.DvInitialValue)
+                        .ExactReal(dv.DvProcessValue)
+                        .ExactReal(dv.DvNoise[1])
+                        .ExactReal(dv.DvNoise[2])
+                        .ExactReal(dv.DvInitialValue)
                         .Str());
   }
   ReplaceLines(files.PathOf(".tv4"), lines);

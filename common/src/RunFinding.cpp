@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "torve/common/HorizonSteps.h"
 #include "torve/common/Text.h"
 #include "torve/textio/NumberText.h"
 
@@ -110,6 +111,36 @@ std::optional<RunFinding> EmptyFileFinding(const std::filesystem::path& path,
                                            const std::vector<std::string>& lines) {
   if (!lines.empty()) return std::nullopt;
   return RunFinding{path, "The File Is Empty"};
+}
+
+std::optional<RunFinding> TagRunFinding(const std::filesystem::path& tagFile,
+                                        const TagTable& tags) {
+  for (int n = 1; n <= std::clamp(tags.NumTags, 0, MaxTags); ++n) {
+    const Tag& tag = tags.Tags[n];
+    if (tag.TagScaleMult != 0.0f) continue;
+    return RunFinding{tagFile, "The Scale Multiplier Of Tag " + TrimRight(tag.TagName) + ", " +
+                                   textio::ListReal(tag.TagScaleMult) + ", Is Zero"};
+  }
+  return std::nullopt;
+}
+
+std::optional<RunFinding> HorizonRunFinding(const std::filesystem::path& modelFile, int horizon,
+                                            std::int32_t intervalSeconds) {
+  const int minutes = ModelHorizonInUse(horizon);
+  const std::int32_t steps =
+      intervalSeconds < 1 ? 0 : HorizonSteps(minutes, StepsPerMinute(intervalSeconds));
+  if (steps >= 1 && steps <= MaxHorizonSteps) return std::nullopt;
+  return RunFinding{modelFile, "The Model Horizon, " + std::to_string(minutes) +
+                                   " Minutes, Is Not 1 To " + std::to_string(MaxHorizonSteps) +
+                                   " Steps Of " + std::to_string(intervalSeconds) + " Seconds"};
+}
+
+RunFinding MissingStepResponseFinding(const std::filesystem::path& modelFile,
+                                      const std::string& stepFile, const std::string& cvName,
+                                      const std::string& inputName) {
+  return RunFinding{modelFile, "The Step-Response File " + stepFile + " Of The Pair " +
+                                   TrimRight(cvName) + ", " + TrimRight(inputName) +
+                                   " Is Missing"};
 }
 
 std::optional<RunFinding> TuningRunFinding(const std::filesystem::path& tuningFile,

@@ -454,7 +454,7 @@ std::vector<std::string> TuningFileLines(const TuningData& t, const TagTable& ta
   for (std::string& line : header) lines.push_back(std::move(line));
   for (int p = 1; p <= TrajectoryPoints; ++p) {
     lines.push_back(
-        textio::ListLineBuilder().Integer(t.TrajectoryTime[p]).Real(t.TrajectoryPenalty[p]).Str());
+        textio::ListLineBuilder().Integer(t.TrajectoryTime[p]).ExactReal(t.TrajectoryPenalty[p]).Str());
   }
   for (const Block& block : BlocksOf(tags)) {
     textio::ListLineBuilder values;
@@ -463,21 +463,21 @@ std::vector<std::string> TuningFileLines(const TuningData& t, const TagTable& ta
         const CvTuning& cv = t.Cv[block.index];
         lines.push_back(NameAndWord(block.name, cv.CvCritical) + "," +
                         textio::ColumnInteger(cv.CvResetFlag));
-        for (auto field : CvAllFields) values.Real(cv.*field);
+        for (auto field : CvAllFields) values.ExactReal(cv.*field);
         break;
       }
       case Role::MV: {
         const MvTuning& mv = t.Mv[block.index];
         lines.push_back(NameAndWord(block.name, mv.MvCritical) + "," +
                         textio::ApostropheText(mv.MvRestPoint, StateWordWidth));
-        for (auto field : MvAllFields) values.Real(mv.*field);
+        for (auto field : MvAllFields) values.ExactReal(mv.*field);
         values.Integer(mv.MvAction);
         break;
       }
       case Role::DV: {
         const DvTuning& dv = t.Dv[block.index];
         lines.push_back(NameAndWord(block.name, dv.DvCritical));
-        values.Real(dv.DvValidHigh).Real(dv.DvValidLow);
+        values.ExactReal(dv.DvValidHigh).ExactReal(dv.DvValidLow);
         break;
       }
     }

@@ -29,11 +29,11 @@ class OnlineQueueTest : public ControllerTest {
  protected:
   std::filesystem::path Online() { return folder / "online"; }
   std::filesystem::path Offline() { return folder / "offline"; }
-  QueueReadResult Read(const std::string& bytes, int limit = WorkbenchMaxQueueEntries) {
+  QueueReadResult Read(const std::string& bytes) {
     folder.Put("online/torvedbs.que", bytes);
     queue.QueueHeader = -5;
     queue.CurrentController = "EARLIER ";
-    return ReadOnlineQueue(Online(), Offline(), dialogs, queue, limit);
+    return ReadOnlineQueue(Online(), Offline(), dialogs, queue, false);
   }
   OnlineQueue queue;
 };
@@ -95,12 +95,12 @@ TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
        "A       ",
        {{"A       ", 1, 0, 0, 60}, {"b       ", 0, 0, 1, 30}},
        "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n\"b       \",0,0,1,30\r\n"},
-      {"60 entries",
-       "0\r\n\"Q1      \"\r\n" + Entries(60),
+      {"50 entries",
+       "0\r\n\"Q1      \"\r\n" + Entries(50),
        0,
        "Q1      ",
        {},
-       "0\r\n\"Q1      \"\r\n" + Entries(60)},
+       "0\r\n\"Q1      \"\r\n" + Entries(50)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.bytes), QueueReadResult::Read) << c.what;
@@ -124,7 +124,6 @@ TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
 struct CorruptCase {
   const char* what;
   std::string bytes;
-  int limit;
   int line;  // the line the message names
   // What the header and the current controller keep.
   int header = 9;
@@ -141,41 +140,39 @@ TEST_F(OnlineQueueTest, CorruptQueueIsKeptBesideAndRecreated) {
              CrLfLines({"\"THIRD   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}));
   const std::string blank(8, ' ');
   const CorruptCase cases[] = {
-      {"no comma after the first integer", AfterFirstEntry("\"A       \",1\r\n"), 60, 4},
-      {"two integers", AfterFirstEntry("\"A       \",1,2\r\n"), 60, 4},
-      {"a short line", AfterFirstEntry("xyz\r\n"), 60, 4},
+      {"no comma after the first integer", AfterFirstEntry("\"A       \",1\r\n"), 4},
+      {"two integers", AfterFirstEntry("\"A       \",1,2\r\n"), 4},
+      {"a short line", AfterFirstEntry("xyz\r\n"), 4},
       // Nothing after a blank line is passed over, and no number is taken from a part of its item.
-      {"a blank line between entries", AfterFirstEntry("  \r\n\"B       \",1,0,0,60\r\n"), 60, 4},
-      {"a number with text behind", AfterFirstEntry("\"A       \",1x,2,0,60\r\n"), 60, 4},
-      {"a name of nine characters", AfterFirstEntry("\"ABCDEFGHI\",1,0,0,60\r\n"), 60, 4},
-      {"a number beyond 16 bits", AfterFirstEntry("\"A       \",1,99999,0,60\r\n"), 60, 4},
-      {"61 entries", AfterFirstEntry(Entries(60)), 60, 63},  // with the first entry: 61
-      {"51 entries for the online program", AfterFirstEntry(Entries(50)), OnlineMaxQueueEntries,
-       53},
-      {"an unusable name behind three integers", AfterFirstEntry("\"../../x\",1,0,0\r\n"), 60, 4},
-      {"another controller's model file", AfterFirstEntry("\"OTHER   \",1,0,0\r\n"), 60, 4},
+      {"a blank line between entries", AfterFirstEntry("  \r\n\"B       \",1,0,0,60\r\n"), 4},
+      {"a number with text behind", AfterFirstEntry("\"A       \",1x,2,0,60\r\n"), 4},
+      {"a name of nine characters", AfterFirstEntry("\"ABCDEFGHI\",1,0,0,60\r\n"), 4},
+      {"a number beyond 16 bits", AfterFirstEntry("\"A       \",1,99999,0,60\r\n"), 4},
+      {"51 entries", AfterFirstEntry(Entries(50)), 53},  // with the first entry: 51
+      {"an unusable name behind three integers", AfterFirstEntry("\"../../x\",1,0,0\r\n"), 4},
+      {"another controller's model file", AfterFirstEntry("\"OTHER   \",1,0,0\r\n"), 4},
       // Names a folder cannot be named after: the entry would point outside the online folder.
-      {"a blank name", AfterFirstEntry("\"        \",1,0,0,60\r\n"), 60, 4},
-      {"a name of the folder above", AfterFirstEntry("\"..      \",1,0,0,60\r\n"), 60, 4},
-      {"a name holding a slash", AfterFirstEntry("\"A/B     \",1,0,0,60\r\n"), 60, 4},
-      {"a name holding a control character", AfterFirstEntry("\"A\tB     \",1,0,0,60\r\n"), 60, 4},
+      {"a blank name", AfterFirstEntry("\"        \",1,0,0,60\r\n"), 4},
+      {"a name of the folder above", AfterFirstEntry("\"..      \",1,0,0,60\r\n"), 4},
+      {"a name holding a slash", AfterFirstEntry("\"A/B     \",1,0,0,60\r\n"), 4},
+      {"a name holding a control character", AfterFirstEntry("\"A\tB     \",1,0,0,60\r\n"), 4},
       // Values the online program refuses its queue for.
-      {"a countdown below 0", AfterFirstEntry("\"A       \",1,-5,0,60\r\n"), 60, 4},
-      {"a period of 0", AfterFirstEntry("\"A       \",1,0,0,0\r\n"), 60, 4},
-      {"a negative period", AfterFirstEntry("\"A       \",1,0,0,-20\r\n"), 60, 4},
+      {"a countdown below 0", AfterFirstEntry("\"A       \",1,-5,0,60\r\n"), 4},
+      {"a period of 0", AfterFirstEntry("\"A       \",1,0,0,0\r\n"), 4},
+      {"a negative period", AfterFirstEntry("\"A       \",1,0,0,-20\r\n"), 4},
       // The first two lines hold the header and the current controller alone, and the current
       // controller is blank or a name a folder can carry; it is not taken otherwise.
-      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", 60, 1, 0, blank},
+      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", 1, 0, blank},
       {"the current controller with an entry behind it",
-       "7\r\n\"LINK1   \",\"LINK1   \",1,0,1,60\r\n", 60, 2, 7, blank},
-      {"a current controller naming the folder above", "7\r\n\"..      \"\r\n", 60, 2, 7, blank},
+       "7\r\n\"LINK1   \",\"LINK1   \",1,0,1,60\r\n", 2, 7, blank},
+      {"a current controller naming the folder above", "7\r\n\"..      \"\r\n", 2, 7, blank},
   };
   for (const auto& c : cases) {
     ui::ScriptedDialogs answers;
     answers.ExpectMessage(Corrupted(c.line));
     folder.Put("online/torvedbs.que", c.bytes);
     OnlineQueue q;
-    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit), QueueReadResult::Recreated)
+    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, false), QueueReadResult::Recreated)
         << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     EXPECT_TRUE(q.Entries.empty()) << c.what;
@@ -196,12 +193,12 @@ TEST_F(OnlineQueueTest, PeriodsOfZeroOrLessAreWrittenAs60) {
   for (const auto& entry : queue.Entries) EXPECT_EQ(entry.QueuePeriod, 60);
 }
 
-TEST_F(OnlineQueueTest, OnlineProgramLimitAcceptsFifty) {
-  EXPECT_EQ(Read("0\r\n\"Q1      \"\r\n" + Entries(50), OnlineMaxQueueEntries),
-            QueueReadResult::Read);
+// Both programs keep 50 entries: fifty are taken, and no more are written.
+TEST_F(OnlineQueueTest, FiftyEntriesAreTakenAndNoMoreWritten) {
+  EXPECT_EQ(Read("0\r\n\"Q1      \"\r\n" + Entries(50)), QueueReadResult::Read);
   EXPECT_EQ(queue.Entries.size(), 50u);
   for (int i = 0; i < 5; ++i) queue.Entries.push_back({"EXTRA   ", 1, 0, 0, 60});
-  ASSERT_TRUE(WriteOnlineQueue(Online(), queue, OnlineMaxQueueEntries));
+  ASSERT_TRUE(WriteOnlineQueue(Online(), queue));
   EXPECT_EQ(folder.Get("online/torvedbs.que"), "0\r\n\"Q1      \"\r\n" + Entries(50));
 }
 
@@ -209,7 +206,7 @@ TEST_F(OnlineQueueTest, MissingQueueIsReportedAndCreated) {
   std::filesystem::create_directories(Online());
   dialogs.ExpectMessage({"TORVE", QueueMissingText, ui::Icon::Exclamation, ui::Buttons::OK});
   queue.Entries = {{"OLD     ", 1, 0, 0, 60}};
-  EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), dialogs, queue), QueueReadResult::Created);
+  EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), dialogs, queue, false), QueueReadResult::Created);
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_TRUE(queue.Entries.empty());
   EXPECT_EQ(folder.Get("online/torvedbs.que"), "");
@@ -223,7 +220,7 @@ TEST_F(OnlineQueueTest, FailedWriteIsReported) {
 TEST_F(OnlineQueueTest, FindsTheActiveController) {
   folder.Put("online/torvedbs.que",
              "0\r\n\"ALPHA   \"\r\n\"alpha   \",1,0,0,60\r\n\"ALPHA   \",1,0,0,60\r\n");
-  EXPECT_EQ(FindOnlineController(Online(), Offline(), dialogs, queue, "ALPHA   "), 2);
+  EXPECT_EQ(FindOnlineController(Online(), Offline(), dialogs, queue, "ALPHA   ", false), 2);
   EXPECT_EQ(FindQueueIndex(queue, "alpha"), 1);
   EXPECT_EQ(FindQueueIndex(queue, "BETA"), -1);
   EXPECT_EQ(FindQueueIndex(OnlineQueue{}, "ALPHA"), -1);

@@ -110,6 +110,25 @@ TEST_F(ProcessDataFileTest, RunLineIsWrittenWithItsFixedItems) {
   EXPECT_EQ(Get(".tv4").substr(ProcessFileHeader.size(), 11), "5,7,3,0,3\r\n");
 }
 
+// Every value is written in the shortest form that reads back as the same float.
+TEST_F(ProcessDataFileTest, ValuesReadBackAsWritten) {
+  Put(".tv4", BytesOf(SoundLines()));
+  ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
+  data.Cv[1].CvProcessValue = 2147483648.0f;
+  data.Cv[1].CvNoise[2] = 1.2345678901f;
+  data.Mv[1].MvSetpointInitial = 98765.4321f;
+  data.Mv[1].MvSetpointPrevious = 98765.4321f;
+  data.Dv[1].DvProcessValue = -3.3333333f;
+  WriteProcessDataFile(Files(), tags, data, stamp);
+  ProcessData again;
+  ASSERT_EQ(ReadProcessDataFile(Files(), tags, again), ReadResult::Read);
+  EXPECT_EQ(again.Cv[1].CvProcessValue, 2147483648.0f);
+  EXPECT_EQ(again.Cv[1].CvNoise[2], 1.2345678901f);
+  EXPECT_EQ(again.Mv[1].MvSetpointInitial, 98765.4321f);
+  EXPECT_EQ(again.Mv[1].MvSetpointPrevious, 98765.4321f);
+  EXPECT_EQ(again.Dv[1].DvProcessValue, -3.3333333f);
+}
+
 TEST_F(ProcessDataFileTest, ByNameRecordsOfOtherNamesArePassedOverAndMissingOnesKeepDefaults) {
   const std::vector<std::string> lines = {"\"TEST    \"",
                                           "\"2026/05/07\"",

@@ -193,6 +193,26 @@ TEST_F(TuningFileTest, CarriedOverVariablesMissingFromTheFileKeepTheirDefaults) 
   EXPECT_EQ(tuning.Cv[1].CvResetFlag, 0);
 }
 
+// Every value is written in the shortest form that reads back as the same float: seven significant
+// digits would take 2147483648 to 2147483904 and 1.2345678901 to 1.234568.
+TEST_F(TuningFileTest, ValuesReadBackAsWritten) {
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  tuning.Cv[1].CvValidHigh = 2147483648.0f;
+  tuning.Cv[1].CvPenaltyRamp = 1.2345678901f;
+  tuning.Mv[1].MvMoveCost = -0.000123456789f;
+  tuning.Dv[1].DvValidLow = 12.25f;
+  tuning.TrajectoryPenalty[3] = 1.0e-20f;
+  WriteTuningFile(Files(), tags, tuning, stamp);
+  const std::vector<std::string> written = textio::SplitLines(Get(".tv3"));
+  EXPECT_EQ(written[AiValues].substr(0, 14), "2.1474836E+09,");
+  TuningData again;
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, again, stamp), ReadResult::Read);
+  EXPECT_EQ(again.Cv[1], tuning.Cv[1]);
+  EXPECT_EQ(again.Mv[1], tuning.Mv[1]);
+  EXPECT_EQ(again.Dv[1], tuning.Dv[1]);
+  EXPECT_EQ(again.TrajectoryPenalty, tuning.TrajectoryPenalty);
+}
+
 TEST_F(TuningFileTest, MissingFileGivesTheDefaultsAndStaysEmpty) {
   ASSERT_EQ(ReadTuningFile(Files(), tags, 60, tuning, stamp), ReadResult::Read);
   EXPECT_EQ(Get(".tv3"), "");

@@ -6,8 +6,10 @@
 #include "ForeignFile.h"
 #include "NameTable.h"
 #include "torve/common/HeaderName.h"
+#include "torve/common/HorizonSteps.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFileReading.h"
+#include "torve/common/RunFinding.h"
 #include "torve/common/StepResponseFile.h"
 #include "torve/fs/Resolve.h"
 #include "torve/library/LibraryFiles.h"
@@ -35,12 +37,20 @@ std::int32_t Refuse(const LibraryContext& ctx, const ControllerCommon& cc, const
   return kUnreadable;
 }
 
-// The horizon in controller intervals; 0 when it is not 1..2880 steps.
-std::int32_t TakeHorizon(ControllerCommon& cc, const common::ModelFileHead& head) {
+static_assert(kMaxSteps == common::MaxHorizonSteps);
+
+// The horizon in controller intervals, of the horizon every program takes (at most 480 minutes);
+// 0 when it is not 1..2880 steps, with the finding every program says before a run.
+std::int32_t TakeHorizon(ControllerCommon& cc, const common::ModelFileHead& head,
+                         std::string_view modelFile, std::int32_t intervalSeconds,
+                         std::string* refusalText) {
   cc.HORIZON_AUX = head.horizonAux;
-  cc.MAXSS = HorizonSteps(head.horizon, cc.STEPS_PER_MIN);
+  cc.MAXSS = HorizonSteps(common::ModelHorizonInUse(head.horizon), cc.STEPS_PER_MIN);
   if (cc.MAXSS > kMaxSteps || cc.MAXSS < 1) {
     cc.MAXSS = 0;  // no horizon that a later loop could take beyond the tables
+    const auto finding =
+        common::HorizonRunFinding(std::string(modelFile), head.horizon, intervalSeconds);
+    if (finding && refusalText) *refusalText = finding->Text();
     return kBadHorizon;
   }
   return 0;
@@ -78,7 +88,8 @@ std::int32_t TakePairs(const LibraryContext& ctx, ControllerCommon& cc,
 // One step-response file: every model whose pair is still marked with `digit` becomes that pair's
 // response.
 std::int32_t TakeStepResponseFile(const LibraryContext& ctx, ControllerCommon& cc,
-                                  ResponseRefill& refill, const std::string& fileName, char digit,
+                                  ResponseRefill& refill, const common::TagTable& names,
+                                  const std::string& fileName, char digit,
                                   std::int32_t intervalSeconds, std::string* refusalText) {
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, fileName);
   if (!lines) return kUnreadable;
@@ -88,7 +99,6 @@ std::int32_t TakeStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
     return Refuse(ctx, cc, "File " + fileName + ", " + read.Refusal + common::NotReadText,
                   refusalText);
   }
-  const common::TagTable names = NameTableOf(cc);
   const int unit = read.Data.TimeUnit.value_or(kDefaultTimeUnit);
   for (const common::StepResponseModel& model : read.Data.Models) {
     const int c = common::FindName(names.OutputNames, 0, cc.NCV, model.CvName);
@@ -134,25 +144,33 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     return Refuse(ctx, cc, refusal->Text(), refusalText);
   }
   const common::ModelFileItems& items = std::get<common::ModelFileItems>(read);
-  if (const std::int32_t status = TakeHorizon(cc, items.head)) return status;
+  if (const std::int32_t status =
+          TakeHorizon(cc, items.head, modelFile, intervalSeconds, refusalText)) {
+    return status;
+  }
   if (keepResponses) return 0;
 
   if (const std::int32_t status = TakePairs(ctx, cc, items, *refill, intervalSeconds)) {
     return status;
   }
-  for (int c = 1; c <= cc.NCV; ++c) {
-    for (int j = 1; j <= cc.NMV + cc.NFF; ++j) {
-      const char digit = cc.PAIR_SOURCE(c, j);
-      if (!IsStepResponseFileDigit(digit)) continue;
-      const std::string fileName = std::string(stepBase.substr(0, stepBase.find(' '))) + digit;
-      if (const std::int32_t status = TakeStepResponseFile(ctx, cc, *refill, fileName, digit,
-                                                           intervalSeconds, refusalText)) {
-        return status;
-      }
-      // Pairs the file does not hold keep a zero response; the file is not read again for them.
-      for (auto& mark : cc.PAIR_SOURCE.v) {
-        if (mark == digit) mark = ' ';
-      }
+  const common::TagTable names = NameTableOf(cc);
+  for (const common::StepResponseFileUse& use : common::StepResponseFilesInUse(items)) {
+    const std::string fileName = std::string(stepBase.substr(0, stepBase.find(' '))) + use.digit;
+    // A missing file is what every program finds before it runs the controller.
+    if (!fs::FindFile(ctx.folder / fileName)) {
+      const common::RunFinding finding = common::MissingStepResponseFinding(
+          std::string(modelFile), fileName, names.OutputNames[use.cv], names.InputNames[use.input]);
+      if (refusalText) *refusalText = finding.Text();
+      return kUnreadable;
+    }
+    if (const std::int32_t status =
+            TakeStepResponseFile(ctx, cc, *refill, names, fileName, use.digit, intervalSeconds,
+                                 refusalText)) {
+      return status;
+    }
+    // Pairs the file does not hold keep a zero response; the file is not read again for them.
+    for (auto& mark : cc.PAIR_SOURCE.v) {
+      if (mark == use.digit) mark = ' ';
     }
   }
   refill->Finish();

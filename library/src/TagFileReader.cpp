@@ -5,6 +5,7 @@
 #include "ForeignFile.h"
 #include "ReaderSession.h"
 #include "torve/common/HeaderName.h"
+#include "torve/common/RunFinding.h"
 #include "torve/common/TagFileReading.h"
 #include "torve/common/Text.h"
 #include "torve/library/TagModelReaders.h"
@@ -42,23 +43,30 @@ void TakeTagTables(ControllerCommon& cc, const common::TagFileTables& taken) {
   // The reading takes 2 to 15 points and up to 10 moves: within the tables.
   cc.NP = taken.trajectoryPoints * 2;
   cc.NM = taken.movesPerMv <= 1 ? 2 : taken.movesPerMv;
+  // Each tag's columns go to the position of its variable (TagOfMv, TagOfCv, TagOfFeedforward),
+  // whatever the line order of the file: a variable is scaled and transformed as its own tag says.
+  const auto takeColumns = [&cc](int position, const common::Tag& tag) {
+    cc.TAG_OFFSET(position) = tag.TagScaleAdd;
+    cc.TAG_SCALE(position) = tag.TagScaleMult;
+    cc.TAG_XFORM(position) = tag.TagTransform;
+  };
   int mvCount = 0, ffCount = 0, cvCount = 0;
   for (int n = 1; n <= table.NumTags; ++n) {
     const common::Tag& tag = table.Tags[n];
-    cc.TAG_OFFSET(n) = tag.TagScaleAdd;
-    cc.TAG_SCALE(n) = tag.TagScaleMult;
-    cc.TAG_XFORM(n) = tag.TagTransform;
     switch (common::RoleOf(tag)) {
       case common::TagRole::DV:
         cc.FF_NAMES(++ffCount) = tag.TagName;
+        takeColumns(TagOfFeedforward(cc, ffCount), tag);
         break;
       case common::TagRole::MV:
         cc.MV_NAMES(++mvCount) = tag.TagName;
+        takeColumns(TagOfMv(cc, mvCount), tag);
         break;
       case common::TagRole::CV:
         cc.CV_NAMES(++cvCount) = tag.TagName;
         cc.CV_ANALYZER(cvCount) = tag.TagAnalyzerFlag == 'X' ? 1 : 0;
         cc.CV_RAMP(cvCount) = tag.TagRampFlag == 'X' ? 1 : 0;
+        takeColumns(TagOfCv(cc, cvCount), tag);
         break;
     }
   }
@@ -91,14 +99,17 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     return kFailed;
   }
   TakeTagTables(cc, taken);
-  std::int32_t status = 0;
+  // A zero multiplier, which the scaling divides by, is what every program finds in the file
+  // before it runs it: the error report says the finding the programs say.
+  const auto finding = common::TagRunFinding(std::string(tagFile), taken.table);
+  if (!finding) return 0;
   for (int n = 1; n <= taken.table.NumTags; ++n) {
-    if (cc.TAG_SCALE(n) == 0.0f) {
+    if (taken.table.Tags[n].TagScaleMult == 0.0f) {
       LOG_EVENT(ctx, cc.CTRL_NAME, ".TV1", TagLine(*lines, n));
-      status = kFailed;
     }
   }
-  return status;
+  if (refusalText) *refusalText = finding->Text();
+  return kFailed;
 }
 
 }  // namespace torve::library

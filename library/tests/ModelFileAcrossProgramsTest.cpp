@@ -2,7 +2,9 @@
 // programs read alike: a file the workbench refuses the library refuses naming the same line and
 // item, and the online program (which reads the model file alone) with the same words, its tables
 // as they were; a file the workbench takes the online program takes to the same pairs, and the
-// library to the responses of those pairs; the workbench's pairs are the file's own items.
+// library to the responses of those pairs, or stops on it with the finding every program says
+// before a run (a horizon of no step, a missing step-response file); the workbench's pairs are the
+// file's own items.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "LibraryItems.h"
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
+#include "torve/common/ControllerRunFinding.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/StepResponseFile.h"
@@ -151,23 +154,6 @@ void ExpectPairsOfTheLines(const std::vector<std::string>& lines, const common::
   }
 }
 
-// Whether the model names a step-response file (by its default source or a pair's) that the folder
-// does not hold.
-bool NamesAMissingFile(const common::ModelData& model, const common::TagTable& tags,
-                       const ControllerFolder& folder) {
-  std::string digits(1, model.CurrentModelFile);
-  for (int c = 1; c <= tags.NumCV; ++c) {
-    for (int j = 1; j <= tags.NumInputs(); ++j) digits += model.ModelSource[c][j];
-  }
-  for (const char d : digits) {
-    if (d >= '0' && d <= '3' &&
-        !std::filesystem::exists(folder.path() / ("test.tw" + std::string(1, d)))) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // What the library took: the horizon and every response.
 struct LibraryTake {
   std::int32_t status = 0;
@@ -274,14 +260,12 @@ TEST(ModelFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameResp
     }
     ASSERT_EQ(result, common::ReadResult::Read) << shown;
     ExpectPairsOfTheLines(tv2, tags, workbenchModel, shown);
-    if (library.status == 2) {
-      // Only a horizon beyond the tables: none, or above the workbench's 480 minutes.
-      ASSERT_TRUE(workbenchModel.ModelHorizon == 0 || !workbench.shown.empty()) << shown;
-      continue;
-    }
-    if (library.status == 1 && library.refusal.empty()) {
-      // Not a refusal: a step-response file the model file names is missing.
-      ASSERT_TRUE(NamesAMissingFile(workbenchModel, tags, folder)) << shown;
+    if (library.status != 0) {
+      // A stop on files the programs take (a horizon of no step, a missing step-response file)
+      // comes with the finding every program says before a run.
+      const auto finding = common::ControllerRunFinding(folder.path(), "TEST", -1, 60);
+      ASSERT_TRUE(finding.has_value()) << library.refusal << shown;
+      ASSERT_EQ(library.refusal, "File TEST.tv2: " + finding->reason + " - Not Run") << shown;
       continue;
     }
     ASSERT_EQ(library.status, 0) << library.refusal << shown;

@@ -141,6 +141,17 @@ TEST(ReadModelFile, Failures) {
   }
 }
 
+// A horizon above 480 minutes runs as 480 minutes, the horizon the workbench cuts it to.
+TEST(ReadModelFile, TakesAHorizonAbove480MinutesAs480) {
+  for (const char* horizon : {"480", "481", "600"}) {
+    ControllerFolder folder;
+    folder.Apply({"tv2", 5, std::string(horizon) + ",0,60"});
+    auto cc = NewArea();
+    ASSERT_EQ(ReadModel(folder, *cc, 60), 0) << horizon;
+    EXPECT_EQ(cc->MAXSS, 480) << horizon;
+  }
+}
+
 TEST(ReadModelFile, MissingStepResponseFile) {
   ControllerFolder folder;
   folder.Remove("tw1");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "TagFileMutants.h"
 #include "torve/common/Messages.h"
 #include "torve/common/OnlineQueue.h"
+#include "torve/common/ui/QueueBesideOnlineProgram.h"
+#include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/ServiceNotes.h"
@@ -129,7 +132,7 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
     common::testing::AnsweringDialogs dialogs(true);
     common::OnlineQueue queue;
     const common::QueueReadResult result =
-        common::ReadOnlineQueue(state.StartUp().OnlineDir, offline, dialogs, queue);
+        common::ReadOnlineQueue(state.StartUp().OnlineDir, offline, dialogs, queue, false);
     if (result != common::QueueReadResult::Read) {
       ASSERT_EQ(result, common::QueueReadResult::Recreated) << shown;
       ASSERT_EQ(dialogs.shown.size(), 1u) << shown;
@@ -164,6 +167,106 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
   }
   EXPECT_GT(refused, kQueueMutants / 4);
   EXPECT_GT(taken, kQueueMutants / 10);
+}
+
+// The queue file's bytes.
+std::string QueueBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The online program runs with two entries when its queue file is damaged; the workbench then
+// reads the queue (to put a controller online or to delete one). The file is left as it is for
+// the running program, which keeps both entries, writes nothing over the damaged file, and takes
+// the mended file with its entries.
+TEST(QueueFileAcrossPrograms, ADamagedQueueIsLeftToTheRunningOnlineProgramWithItsEntries) {
+  OnlineReading online;
+  online::OnlineState& state = online.state;
+  state.ReportToAlarm = true;
+  const std::filesystem::path onlineDir = state.StartUp().OnlineDir;
+  const std::filesystem::path queueFile = onlineDir / common::OnlineQueueFile;
+  const std::vector<std::string> sound{"0", "\"ALPHA   \"", "\"ALPHA   \",1,20,0,60",
+                                       "\"GAMMA   \",1,5,1,30"};
+  std::ofstream(queueFile, std::ios::binary) << QueueBytes(sound);
+  const auto claim =
+      forms::Env().Instances().TryClaim(common::OnlineFolderInstanceTitle(onlineDir));
+  ASSERT_TRUE(claim);
+  ASSERT_TRUE(online::ReadOnlineQueue(state));
+  ASSERT_EQ(state.Queue.Count(), 2);
+
+  std::vector<std::string> damaged = sound;
+  damaged[3] = "\"GAMMA   \",1,5";
+  const std::string damagedBytes = QueueBytes(damaged);
+  std::ofstream(queueFile, std::ios::binary | std::ios::trunc) << damagedBytes;
+  common::testing::AnsweringDialogs dialogs(true);
+  common::OnlineQueue queue;
+  EXPECT_EQ(screens::ReadQueueBesideOnlineProgram(onlineDir, state.StartUp().OfflineDir, dialogs,
+                                                  queue),
+            common::QueueReadResult::CorruptKept);
+  EXPECT_TRUE(queue.Entries.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, std::string(common::QueueCorruptLeftText) + "\r\n" +
+                                       common::QueueDamagedLineText + "4\r\n" +
+                                       common::QueueLeftForOnlineText);
+  EXPECT_EQ(FileBytes(queueFile), damagedBytes);
+
+  ASSERT_TRUE(online::ReadOnlineQueue(state));
+  EXPECT_TRUE(state.Queue.Refused());
+  online::WriteOnlineQueue(state);
+  EXPECT_EQ(FileBytes(queueFile), damagedBytes) << "a refused queue is not written over";
+  ASSERT_EQ(state.Queue.Count(), 2);
+  EXPECT_EQ(state.Queue.Name(1), "ALPHA   ");
+  EXPECT_EQ(state.Queue.Name(2), "GAMMA   ");
+
+  std::ofstream(queueFile, std::ios::binary | std::ios::trunc) << QueueBytes(sound);
+  ASSERT_TRUE(online::ReadOnlineQueue(state));
+  EXPECT_FALSE(state.Queue.Refused());
+  EXPECT_EQ(state.Queue.Count(), 2);
+}
+
+// A queue of 55 entries is beyond the one limit of 50 that both programs keep: both refuse it at
+// its 51st entry (line 53); one of 50 both take whole.
+TEST(QueueFileAcrossPrograms, BothProgramsKeepTheSameNumberOfEntries) {
+  for (const int count : {50, 55}) {
+    OnlineReading online;
+    online::OnlineState& state = online.state;
+    state.ReportToAlarm = true;
+    std::vector<std::string> lines{"0", "\"Q1      \""};
+    for (int k = 1; k <= count; ++k) {
+      std::string name = "Q" + std::to_string(k);
+      name.resize(8, ' ');
+      lines.push_back("\"" + name + "\",0,0,0,60");
+    }
+    std::ofstream(state.StartUp().OnlineDir / common::OnlineQueueFile, std::ios::binary)
+        << QueueBytes(lines);
+    ASSERT_TRUE(online::ReadOnlineQueue(state));
+    common::testing::AnsweringDialogs dialogs(true);
+    common::OnlineQueue queue;
+    const common::QueueReadResult read = screens::ReadQueueBesideOnlineProgram(
+        state.StartUp().OnlineDir, state.StartUp().OfflineDir, dialogs, queue);
+    if (count == 50) {
+      EXPECT_EQ(read, common::QueueReadResult::Read);
+      EXPECT_EQ(queue.Entries.size(), 50u);
+      EXPECT_FALSE(state.Queue.Refused());
+      EXPECT_EQ(state.Queue.Count(), 50);
+      continue;
+    }
+    EXPECT_EQ(read, common::QueueReadResult::Recreated);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(std::string(common::QueueDamagedLineText) + "53"),
+              std::string::npos)
+        << dialogs.shown[0].text;
+    EXPECT_TRUE(state.Queue.Refused());
+    EXPECT_EQ(online::ServiceNoteLines(state),
+              std::vector<std::string>{online::QueueDamagedPrefix + std::string("53") +
+                                       online::QueueDamagedSuffix});
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Controller files that every program takes but none runs on: an empty tag, model, tuning or
-// process-data file, and tuning values the library cannot bring into model units (a limit below 0
-// of a CV whose tag takes the logarithm, a negative scale multiplier, a value beyond the number
-// range once scaled) or that leave no MV free to move. The workbench and the online program read
+// process-data file, a tag whose scale multiplier is zero, a model horizon of no step, a
+// step-response file that a pair takes its model from and that is missing, and tuning values the
+// library cannot bring into model units (a limit below 0 of a CV whose tag takes the logarithm, a
+// negative scale multiplier, a value beyond the number range once scaled) or that leave no MV
+// free to move. The workbench and the online program read
 // them without a word; the finding every program says before a run (the one the workbench's
 // simulation and the online program's pass look for) is the library's refusal of its reading, in
 // the same words. Files that differ from these only by a rounding are run by all.
@@ -64,10 +66,31 @@ std::string Cv1Values(const std::string& highHigh, const std::string& lowLow,
 }
 constexpr const char* kLogNegative = "Is Negative And Its Tag Takes The Logarithm";
 
-// test.tv1: MV1 at line 5, MV2 (multiplier 2) at 6; test.tv3: CV1 values at line 21, MV1's at 25,
-// MV2's at 27.
+// test.tv1: MV1 at line 5, MV2 (multiplier 2) at 6, CV2 at 8; test.tv2: the horizon line 5, the
+// pair CV1, MV1 at line 6 (its source blank), the pair CV1, MV2 (source '1', test.tw1) at 8;
+// test.tv3: CV1 values at line 21, MV1's at 25, MV2's at 27.
 const FindingCase kCases[] = {
     {"EmptyTagFile", {{"tv1", 0, ""}}, "tv1", "The File Is Empty"},
+    {"ZeroScaleMultiplier",
+     {{"tv1", 8,
+       "'CV2             ','Drum level                ',' ',' ','X',' ',' ','X',' ',-000.500,"
+       "-000.000,'NONE',"}},
+     "tv1",
+     "The Scale Multiplier Of Tag CV2, 0, Is Zero"},
+    {"ModelHorizonOfNoStep",
+     {{"tv2", 5, "0,0,60"}},
+     "tv2",
+     "The Model Horizon, 0 Minutes, Is Not 1 To 2880 Steps Of 60 Seconds"},
+    {"ModelHorizonOfOneStep", {{"tv2", 5, "1,0,60"}}, "", ""},
+    {"MissingStepResponseFileOfAPair",
+     {{"tv2", 6, "'CV1             ','MV1             ','2'"}},
+     "tv2",
+     "The Step-Response File TEST.tw2 Of The Pair CV1, MV1 Is Missing"},
+    // Line 4's file is taken by every pair whose source is blank; the first of them names it.
+    {"MissingStepResponseFileOfLine4",
+     {{"tv2", 4, "'3'"}},
+     "tv2",
+     "The Step-Response File TEST.tw3 Of The Pair CV1, MV1 Is Missing"},
     {"EmptyModelFile", {{"tv2", 0, ""}}, "tv2", "The File Is Empty"},
     {"EmptyTuningFile", {{"tv3", 0, ""}}, "tv3", "The File Is Empty"},
     {"EmptyProcessFile", {{"tv4", 0, ""}}, "tv4", "The File Is Empty"},
@@ -189,7 +212,7 @@ TEST_P(RunFindingAcrossProgramsTest, TakenByAllAndTheRunRefusedInTheSameWords) {
   ExpectTheWorkbenchTakes(files);
   ExpectTheOnlineProgramTakes(files);
 
-  const auto finding = common::ControllerRunFinding(folder_.path(), "TEST");
+  const auto finding = common::ControllerRunFinding(folder_.path(), "TEST", -1, 60);
   const auto [refusedExt, refusal] = LibraryRefusal();
   EXPECT_EQ(refusedExt, c.findingExt) << refusal;
   if (c.findingExt.empty()) {

@@ -46,11 +46,29 @@ void ExpectSameTables(const ControllerCommon& cc, const common::TagTable& taken,
   ASSERT_EQ((std::array{cc.NMV, cc.NFF, cc.NCV}),
             (std::array{taken.NumMV, taken.NumDV, taken.NumCV}))
       << shown;
+  // Each variable's columns are those of its own tag, wherever the tag's line stands: the k-th tag
+  // line of a role gives that role's k-th variable its name and its columns.
+  int mvs = 0, cvs = 0, dvs = 0;
   for (int n = 1; n <= taken.NumTags; ++n) {
     const common::Tag& tag = taken.Tags[n];
-    ASSERT_EQ(cc.TAG_OFFSET(n), tag.TagScaleAdd) << n << shown;
-    ASSERT_EQ(cc.TAG_SCALE(n), tag.TagScaleMult) << n << shown;
-    ASSERT_EQ(cc.TAG_XFORM(n), Word(tag.TagTransform)) << n << shown;
+    int position = 0;
+    switch (common::RoleOf(tag)) {
+      case common::TagRole::MV:
+        ASSERT_EQ(cc.MV_NAMES(++mvs), Name16(tag.TagName)) << n << shown;
+        position = TagOfMv(cc, mvs);
+        break;
+      case common::TagRole::CV:
+        ASSERT_EQ(cc.CV_NAMES(++cvs), Name16(tag.TagName)) << n << shown;
+        position = TagOfCv(cc, cvs);
+        break;
+      case common::TagRole::DV:
+        ASSERT_EQ(cc.FF_NAMES(++dvs), Name16(tag.TagName)) << n << shown;
+        position = TagOfFeedforward(cc, dvs);
+        break;
+    }
+    ASSERT_EQ(cc.TAG_OFFSET(position), tag.TagScaleAdd) << n << shown;
+    ASSERT_EQ(cc.TAG_SCALE(position), tag.TagScaleMult) << n << shown;
+    ASSERT_EQ(cc.TAG_XFORM(position), Word(tag.TagTransform)) << n << shown;
   }
   for (int i = 1; i <= taken.NumMV; ++i) {
     ASSERT_EQ(cc.MV_NAMES(i), Name16(taken.InputNames[i])) << i << shown;

@@ -56,7 +56,10 @@ const ErrorCase kCases[] = {
      [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv2", 5, "480,0,60"); },
      {.name = "FO11", .interval = 9},
      2,
-     "  ERROR # 2 - FILE TV2 INVALID MODELFILE NAME,MODEL DATA OR MAXIMUM HORIZON TIME"},
+     "  ERROR # 2 - FILE TV2 INVALID MODELFILE NAME,MODEL DATA OR MAXIMUM HORIZON TIME",
+     false,
+     "  File FO11.tv2: The Model Horizon, 480 Minutes, Is Not 1 To 2880 Steps Of 9 Seconds - Not "
+     "Run"},
     {"NoMoveSize",
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv3", 23, "1000000,-1000000,100,0,0,1,0,0,1");

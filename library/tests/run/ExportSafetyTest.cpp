@@ -167,13 +167,21 @@ TEST_P(ExportSafetyTest, StatusMovesAndFiniteResults) {
   } else if (!c.line4.empty()) {
     const std::vector<std::string> report = folder.Lines("FO11.tv8");
     // A tag file the reading refused is named with its line after the error line, tuning values
-    // the library cannot convert with the finding that names them.
+    // the library cannot convert and a missing step-response file with the finding that names
+    // them.
     const bool refusedTagFile = c.line4.find("FILE TV1") != std::string::npos && c.status == 1;
     const bool tuningFinding = c.status == 3;
-    ASSERT_EQ(report.size(), refusedTagFile || tuningFinding ? 5u : 4u) << report.back();
+    const bool modelFinding = c.status == 2;
+    ASSERT_EQ(report.size(), refusedTagFile || tuningFinding || modelFinding ? 5u : 4u)
+        << report.back();
     EXPECT_EQ(report[3], c.line4);
     if (refusedTagFile) {
       EXPECT_EQ(report[4].rfind("  File FO11.tv1, Line ", 0), 0u) << report[4];
+    }
+    if (modelFinding) {
+      EXPECT_EQ(report[4],
+                "  File FO11.tv2: The Step-Response File FO11.tw3 Of The Pair TI101, FC100 Is "
+                "Missing - Not Run");
     }
     if (tuningFinding) {
       EXPECT_EQ(report[4],

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ class LibrarySolver : public Solver {
     calls.push_back({call.startMode, forms::Env().Clock().Monotonic()});
     std::optional<fs::testing::FileSizeLimit> room;
     if (writeLimit) room.emplace(*writeLimit);
+    if (beforeCall) beforeCall(folder, call);
     const common::CallOutcome outcome = library_.Call(folder, call, mvBlock, cvBlock, status);
     room.reset();
+    if (afterCall) afterCall(call, mvBlock, cvBlock, status);
     if (hold > ui::Milliseconds::zero()) clock->Hold(hold);
     return outcome;
   }
@@ -41,6 +44,11 @@ class LibrarySolver : public Solver {
   ui::VirtualClock* clock = nullptr;
   // The largest file the library may write during a call (a full disk), no limit by default.
   std::optional<rlim_t> writeLimit;
+  // Called before each call with its folder, and after it with its results (90 MV and 120 CV
+  // values) and status.
+  std::function<void(const std::filesystem::path&, const common::ComputationCall&)> beforeCall;
+  std::function<void(const common::ComputationCall&, const float*, const float*, std::int32_t)>
+      afterCall;
 
  private:
   common::ComputationLibrary library_;

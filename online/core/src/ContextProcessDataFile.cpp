@@ -175,7 +175,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     }
     const common::CvProcess& cv = data.Cv[i];
     lines.push_back(common::ProcessDataNameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
-    lines.push_back(textio::ListLineBuilder().Real(cv.CvProcessValue).Real(bias).Str() + "," +
+    lines.push_back(textio::ListLineBuilder().ExactReal(cv.CvProcessValue).ExactReal(bias).Str() + "," +
                     time + ",0");
   }
   for (int j = 1; j <= numMV; ++j) {
@@ -183,7 +183,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     lines.push_back(
         common::ProcessDataNameLine(tags.InputNames[j], {mv.MvQuality, mv.MvStatus, mv.MvMode}));
     lines.push_back(textio::ListLineBuilder()
-                        .Real(mv.MvSetpointInitial)
+                        .ExactReal(mv.MvSetpointInitial)
                         .Integer(mv.MvAntiWindup)
                         .Integer(0)
                         .Integer(0)
@@ -194,7 +194,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     lines.push_back(
         common::ProcessDataNameLine(tags.InputNames[numMV + k], {dv.DvQuality, dv.DvStatus}));
     lines.push_back(
-        textio::ListLineBuilder().Real(dv.DvProcessValue).Integer(0).Integer(0).Integer(0).Str());
+        textio::ListLineBuilder().ExactReal(dv.DvProcessValue).Integer(0).Integer(0).Integer(0).Str());
   }
   OpenForOutput(state, context.PathOf(".tv4"), lines);
 }

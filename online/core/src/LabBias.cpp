@@ -92,7 +92,7 @@ void TakeNewSamples(OnlineState& state, const std::vector<int>& newCvs) {
     const std::vector<std::string> columns = db.ColumnNames(CvFactorsTable);
     if (columns.empty()) throw db::DbError(1, std::string("no such table: ") + CvFactorsTable);
     for (const int k : newCvs) {
-      const std::string tag = common::TrimRight(c.Tags.Tags[c.Tags.NumMV + k].TagName);
+      const std::string tag = common::TrimRight(c.Tags.OutputNames[k]);
       const WindowValues values =
           ReadWindow(db, columns, tag + "_LastVal", *state.LabSampleTime[k]);
       if (values.count <= 1) continue;

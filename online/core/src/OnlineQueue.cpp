@@ -65,7 +65,7 @@ bool HeldRunMoves(const OnlineState& state, const std::vector<common::QueueEntry
 // they held), 0 when the queue was taken. An entry of three numbers takes its period from its
 // controller's model file in the offline folder, as the workbench does.
 std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& lines) {
-  const common::QueueFileLines items = common::ReadQueueFileLines(lines, MaxQueueEntries);
+  const common::QueueFileLines items = common::ReadQueueFileLines(lines);
   if (items.damagedLine != 0) return items.damagedLine;
   std::vector<common::QueueEntry> entries = items.entries;
   for (std::size_t k = 0; k < entries.size(); ++k) {

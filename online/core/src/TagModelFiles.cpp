@@ -5,6 +5,7 @@
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/HeaderName.h"
+#include "torve/common/HorizonSteps.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/ModelFileReading.h"
@@ -228,7 +229,9 @@ void MatrixToMvAsDv(ControllerContext& context) {
 }
 
 int ModelHorizonInRunSteps(const common::ModelData& model, int runFrequency) {
-  const double steps = static_cast<double>(model.DataInterval) / runFrequency * model.ModelHorizon;
+  // The horizon the workbench and the library take: at most 480.
+  const double steps = static_cast<double>(model.DataInterval) / runFrequency *
+                       common::ModelHorizonInUse(model.ModelHorizon);
   return textio::RoundHalfEvenToInt16(steps).value_or(0);
 }
 

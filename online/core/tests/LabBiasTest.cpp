@@ -257,7 +257,10 @@ TEST_F(LabBiasTest, WithoutADatabaseTheErrorIsKeptAndTheBiasesStay) {
 TEST_F(LabBiasTest, AMissingColumnEndsTheRunAndLaterCvsKeepTheirBiases) {
   History();
   // CV 2 now carries a tag the database has no column of.
-  EditDisplayed(state, [&](ControllerContext& shown) { shown.Tags.Tags[4].TagName = N16("CV9"); });
+  EditDisplayed(state, [&](ControllerContext& shown) {
+    shown.Tags.Tags[4].TagName = N16("CV9");
+    shown.Tags.OutputNames[2] = N16("CV9");
+  });
   for (int j = 1; j <= 3; ++j) {
     state.CvLabYearTag[j] = "LAB.YEAR";
     Sample(j, 808, 1.5f);

@@ -618,6 +618,16 @@ TEST_F(ModelFileTest, AMissingFileStartsTheWorkbenchAndEnds) {
   EXPECT_EQ(env.launcher.launches[0].style, forms::WindowStyle::Maximized);
 }
 
+// The run steps come from the horizon every program runs, 480 minutes at most; the model keeps
+// the file's.
+TEST_F(ModelFileTest, AHorizonAbove480MinutesGivesTheRunStepsOf480) {
+  PutModel("600,0,60", {Pair("CV1", "MV1", ' '), "1,2,3"});
+  ReadModelFile(state, context);
+  EXPECT_EQ(context.Model.ModelHorizon, 600);
+  EXPECT_EQ(ModelHorizonInRunSteps(context.Model, 60), 480);
+  EXPECT_EQ(ModelHorizonInRunSteps(context.Model, 30), 960);
+}
+
 TEST_F(ModelFileTest, AScriptRewriteKeepsTheFilesHorizon) {
   PutModel("60,0,60", {Pair("CV1", "MV1", ' '), "1,2,3"});
   ReadModelFile(state, context);

@@ -399,11 +399,11 @@ void ReadLabSection(textio::ListReader& reader, const std::vector<std::string>& 
     if (split.items.front() == "END LABTIME TAGS") return;
     const std::string name = common::TrimRight(split.items.front());
     const bool ofACv = std::any_of(
-        tags.Tags.begin() + tags.NumMV + 1, tags.Tags.begin() + tags.NumMV + 1 + tags.NumCV,
-        [&](const common::Tag& tag) { return common::TrimRight(tag.TagName) == name; });
+        tags.OutputNames.begin() + 1, tags.OutputNames.begin() + 1 + tags.NumCV,
+        [&](const std::string& cv) { return common::TrimRight(cv) == name; });
     if (!ofACv) ReportRefused(state, "The Lab Line", line, NamesNoCvSuffix);
     for (int j = 1; j <= tags.NumCV; ++j) {
-      if (common::TrimRight(tags.Tags[tags.NumMV + j].TagName) != name) continue;
+      if (common::TrimRight(tags.OutputNames[j]) != name) continue;
       const std::string of = " Of CV " + std::to_string(j);
       if (split.count != 4) {
         ReportCount(state, "The Lab Tags" + of, line, ItemCountText, split.count, 4);

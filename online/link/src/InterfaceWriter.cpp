@@ -104,11 +104,11 @@ std::vector<std::string> InterfaceFileLines(online::OnlineState& state, const Dc
   out.Text(c.StandbyTag, "StandbyTag");
   AddAttributeLines(c, out);
   out.Text("END TORVE-DCS ATTR", "");
-  for (int i = 1; i <= n; ++i) AddTagLine(tags.Tags[i].TagName, c.InputDcsTags[i], MvColumns, out);
-  for (int j = 1; j <= nc; ++j)
-    AddTagLine(tags.Tags[n + j].TagName, c.CvDcsTags[j], CvColumns, out);
+  // Each row under the name of its own variable, whatever the order of the tag file's lines.
+  for (int i = 1; i <= n; ++i) AddTagLine(tags.InputNames[i], c.InputDcsTags[i], MvColumns, out);
+  for (int j = 1; j <= nc; ++j) AddTagLine(tags.OutputNames[j], c.CvDcsTags[j], CvColumns, out);
   for (int k = 1; k <= d; ++k)
-    AddTagLine(tags.Tags[n + nc + k].TagName, c.InputDcsTags[n + k], DvColumns, out);
+    AddTagLine(tags.InputNames[n + k], c.InputDcsTags[n + k], DvColumns, out);
   out.Text("END TORVE-DCS TAGS", "");
   out.Text(c.PredictionTimeTag, "PredictionTimeTag");
   for (int p = TrajectorySuffixFirst; p <= SuffixCount; ++p)
@@ -132,7 +132,7 @@ std::vector<std::string> InterfaceFileLines(online::OnlineState& state, const Dc
   out.Text(c.LabUpdateSwitchTag, "LabUpdateSwitchTag");
   for (int j = 1; j <= nc; ++j)
     out.Line(textio::ListLineBuilder()
-                 .Text(tags.Tags[n + j].TagName, common::TagNameWidth)
+                 .Text(tags.OutputNames[j], common::TagNameWidth)
                  .Text(out.Checked(c.CvLabYearTag[j], "CvLabYearTag"))
                  .Text(out.Checked(c.CvLabDateTag[j], "CvLabDateTag"))
                  .Text(out.Checked(c.CvLabTimeTag[j], "CvLabTimeTag"))

@@ -46,6 +46,12 @@ ListLineBuilder& ListLineBuilder::Real(float value) {
   return *this;
 }
 
+ListLineBuilder& ListLineBuilder::ExactReal(float value) {
+  Separate();
+  line_ += ExactListReal(value);
+  return *this;
+}
+
 bool IsListBlank(char c) {
   return c == ' ' || c == '\t';
 }

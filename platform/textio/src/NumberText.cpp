@@ -183,11 +183,13 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   return value;
 }
 
-std::string ListReal(float value) {
-  RequireFinite(value);
+namespace {
+
+// The list-line form of `value` rounded to `significant` digits (ListReal's layout).
+std::string ListRealOf(float value, int significant) {
   if (value == 0.0f) return "0";
   const detail::DecimalDigits digits =
-      detail::DecimalDigits::Significant(value, 7).WithoutTrailingZeros();
+      detail::DecimalDigits::Significant(value, significant).WithoutTrailingZeros();
   std::string text = value < 0 ? "-" : "";
   const int exponent = digits.Exponent();
   const std::string& d = digits.Digits();
@@ -213,6 +215,25 @@ std::string ListReal(float value) {
   if (decimals > 0) text += "." + digits.FractionDigits(decimals);
 #pragma GCC diagnostic pop
   return text;
+}
+
+// Nine significant digits carry every float.
+constexpr int kFloatRoundTripDigits = 9;
+
+}  // namespace
+
+std::string ListReal(float value) {
+  RequireFinite(value);
+  return ListRealOf(value, 7);
+}
+
+std::string ExactListReal(float value) {
+  RequireFinite(value);
+  for (int significant = 7; significant < kFloatRoundTripDigits; ++significant) {
+    std::string text = ListRealOf(value, significant);
+    if (ParseFloat(text) == value) return text;
+  }
+  return ListRealOf(value, kFloatRoundTripDigits);
 }
 
 std::string StateReal(float value) {

@@ -113,6 +113,27 @@ INSTANTIATE_TEST_SUITE_P(
         ListRealCase{1.9999999f, "2"},  // rounding carries through every digit
         ListRealCase{3.4028235e38f, "3.402823E+38"}, ListRealCase{1.401298e-45f, "1.401298E-45"}));
 
+// ListReal's form where seven digits carry the value, more digits only where they do not; every
+// text reads back as the same float.
+TEST(ExactListReal, ReadsBackAsTheSameFloatInListRealsLayout) {
+  EXPECT_EQ(ExactListReal(2147483648.0f), "2.1474836E+09");
+  EXPECT_EQ(ExactListReal(1.2345678901f), "1.2345679");
+  EXPECT_EQ(ExactListReal(1e7f), "1E+07");
+  EXPECT_EQ(ExactListReal(-0.5f), "-0.5");
+  EXPECT_EQ(ExactListReal(0.0f), "0");
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 20000; ++i) {
+    const float value = mantissa(random) * std::pow(10.0f, static_cast<float>(exponent(random)));
+    const std::string text = ExactListReal(value);
+    EXPECT_EQ(ParseFloat(text), value) << text;
+    if (ParseFloat(ListReal(value)) == value) {
+      EXPECT_EQ(text, ListReal(value));
+    }
+  }
+}
+
 TEST(ListReal, ReadsBackAsTheValueRoundedToSevenDigits) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);

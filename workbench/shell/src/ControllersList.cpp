@@ -9,6 +9,7 @@
 #include "torve/common/Limits.h"
 #include "torve/common/Messages.h"
 #include "torve/common/OnlineQueue.h"
+#include "torve/common/ui/QueueBesideOnlineProgram.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -277,7 +278,7 @@ void ControllersList::DelName_Click() {
   }
   const std::string name = common::TrimRight(Names.Text());
   // An online program running on the online folder serves every controller its queue names.
-  if (forms::Env().Instances().IsRunning(common::OnlineFolderInstanceTitle(state_.OnlineDir)) &&
+  if (screens::OnlineProgramRunsOn(state_.OnlineDir) &&
       common::QueueFileNames(state_.OnlineDir, name)) {
     Tell("TORVE Online Controller " + name + " Is Running - Cannot Delete It",
          ui::Icon::Exclamation);
@@ -314,7 +315,8 @@ void ControllersList::RemoveListedController(const std::string& name) {
 // The controller leaves the online queue; a queue that does not name it is not written.
 void ControllersList::RemoveFromOnlineQueue(const std::string& name) {
   common::OnlineQueue queue;
-  common::ReadOnlineQueue(state_.OnlineDir, state_.OfflineDir, forms::Env().Dialogs(), queue);
+  screens::ReadQueueBesideOnlineProgram(state_.OnlineDir, state_.OfflineDir,
+                                       forms::Env().Dialogs(), queue);
   if (common::TrimRight(queue.CurrentController) == name) {
     queue.CurrentController = std::string(common::ControllerNameWidth, ' ');
   }

@@ -7,6 +7,7 @@
 #include "torve/common/Limits.h"
 #include "torve/common/Messages.h"
 #include "torve/common/OnlineQueue.h"
+#include "torve/common/ui/QueueBesideOnlineProgram.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/forms/Services.h"
@@ -158,9 +159,14 @@ void OnlineMenu::RunOnlineController() {
 
   forms::SetHourglass(true);
   common::OnlineQueue queue;
-  common::ReadOnlineQueue(state_.OnlineDir, state_.OfflineDir, dialogs, queue);
-  // The online program keeps no more entries than this; it would drop a controller beyond.
-  if (QueueForStart(queue, name8, common::OnlineMaxQueueEntries) == QueueUpdate::Full) {
+  // A damaged queue left for a running online program is not written over: its entries are that
+  // program's.
+  if (screens::ReadQueueBesideOnlineProgram(state_.OnlineDir, state_.OfflineDir, dialogs, queue) ==
+      common::QueueReadResult::CorruptKept) {
+    forms::SetHourglass(false);
+    return;
+  }
+  if (QueueForStart(queue, name8, common::MaxQueueEntries) == QueueUpdate::Full) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"

@@ -6,6 +6,7 @@
 #include "ScreenTestHelpers.h"
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/common/OnlineQueue.h"
 #include "torve/forms/testing/TabOrder.h"
 #include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/OnlineMenu.h"
@@ -286,6 +287,25 @@ TEST_F(OnlineStartTest, TheOnlineProgramTakesNoMoreThanFiftyControllers) {
   EXPECT_TRUE(env.launcher.launches.empty());
   EXPECT_FALSE(env.program.exitCode.has_value());
   EXPECT_TRUE(full.Visible());
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+// An online program running on the online folder keeps its entries while its queue file is
+// damaged: the workbench leaves the file to it, writes no queue without them and starts nothing.
+TEST_F(OnlineStartTest, ADamagedQueueIsLeftToTheRunningOnlineProgram) {
+  env.instances.held.insert(common::OnlineFolderInstanceTitle(online));
+  const std::string damaged = QueueOf(2) + "\"C3      \",0\r\n";
+  PutQueue(damaged);
+  OnlineMenu& menu = OpenMenu();
+  env.dialogs.ExpectMessage(Msg(std::string(common::QueueCorruptLeftText) + "\r\n" +
+                                    common::QueueDamagedLineText + "5\r\n" +
+                                    common::QueueLeftForOnlineText,
+                                ui::Icon::Exclamation));
+  Click(menu.online);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(Queue(), damaged);
+  EXPECT_TRUE(env.launcher.launches.empty());
+  EXPECT_FALSE(env.program.exitCode.has_value());
   EXPECT_FALSE(forms::IsHourglass());
 }
 

@@ -34,6 +34,8 @@ using std::chrono::milliseconds;
 constexpr int kLibraryLoadError = 48;
 constexpr int kPathNotFoundError = 76;
 constexpr float kPause = 0.25f;
+// The computation library's mode of a call from the workbench.
+constexpr std::int32_t kWorkbenchMode = -1;
 
 void Tell(const std::string& text, ui::Icon icon,
           const std::string& title = common::WorkbenchTitle) {
@@ -116,7 +118,8 @@ class Run {
 
   // Whether the saved files hold what the library runs on nothing; said as every program says it.
   bool RunHeldBack() const {
-    const auto finding = common::ControllerRunFinding(files_.folder, files_.name);
+    const auto finding = common::ControllerRunFinding(files_.folder, files_.name,
+                                                      kWorkbenchMode, screen_.ControlInterval);
     if (finding) Tell(finding->Text(), ui::Icon::Exclamation);
     return finding.has_value();
   }
@@ -132,6 +135,7 @@ class Run {
     common::ComputationCall call;
     call.name = files_.name;
     call.startMode = continueRun_ ? "CONTINUE" : "START   ";
+    call.mode = kWorkbenchMode;
     call.interval = screen_.ControlInterval;
     const auto t = textio::LocalFields(forms::Env().Clock().Now());
     call.callerTime = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);

@@ -35,11 +35,11 @@ inline constexpr int TrajectoryPoints = 15;
 inline constexpr float Unbounded = 1000000.0f;  // +INF is kept as 1000000, -INF as -1000000
 inline constexpr float DefaultTrajectoryPenalty = 100.0f;
 
-// Controller database and online queue. The workbench keeps 60 of each; the online program keeps
-// 50 queue entries and the wizard adds no controller to a database that lists 50.
+// Controller database and online queue. The workbench keeps 60 controllers and the wizard adds no
+// controller to a database that lists 50. The queue is one file for the workbench and the online
+// program: both keep at most 50 entries, so that a queue one takes the other takes too.
 inline constexpr int WorkbenchMaxControllers = 60;
-inline constexpr int WorkbenchMaxQueueEntries = 60;
-inline constexpr int OnlineMaxQueueEntries = 50;
+inline constexpr int MaxQueueEntries = 50;
 inline constexpr int WizardMaxControllers = 50;
 inline constexpr int DefaultQueuePeriod = 60;
 

@@ -104,6 +104,10 @@ inline constexpr const char* QueueCorruptText =
     "ONLINE MAIN QUEUE FILE IS CORRUPTED, WILL RECREATE ONE";
 // Follows QueueCorruptText on a line of its own, with the number of the line at fault.
 inline constexpr const char* QueueDamagedLineText = "Damaged At Line ";
+// In place of QueueCorruptText when an online program runs on the queue: the file is left to it.
+inline constexpr const char* QueueCorruptLeftText = "ONLINE MAIN QUEUE FILE IS CORRUPTED";
+inline constexpr const char* QueueLeftForOnlineText =
+    "Left As It Is: The Running Online Program Keeps Its Queue";
 
 inline constexpr const char* TipMissingText = "First Order Parameter File .tip Not Found";
 

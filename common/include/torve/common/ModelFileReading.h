@@ -37,6 +37,19 @@ struct ModelFileItems {
   std::vector<ModelPair> pairs;  // in the file's order, each pair once
 };
 
+// A step-response file <NAME>.tw<digit> that pairs take their models from, with the first of
+// those pairs (CV outer, model input inner).
+struct StepResponseFileUse {
+  char digit = '0';
+  int cv = 0;
+  int input = 0;
+};
+
+// The step-response files that the pairs of `items` take their models from, in the order of their
+// first pairs: a pair's source is its own when not blank, else the current-model-file digit of
+// line 4; a digit '0' to '3' names a file.
+std::vector<StepResponseFileUse> StepResponseFilesInUse(const ModelFileItems& items);
+
 // Reads lines 1-5 of the model file at `path` from its `lines`: three header lines of one item
 // each; line 4 one character between apostrophes, ' ' or '0' to '3'; line 5 two or three whole
 // numbers (textio::WholeNumber), the horizon from 0 to 32767, the others from -32768 to 32767.

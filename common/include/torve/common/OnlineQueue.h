@@ -57,10 +57,10 @@ struct QueueFileLines {
 // current controller alone on its line, blank or a name of at most 8 characters IsQueueCurrentName
 // takes; then one entry per line, a name of at most 8 characters IsUsableControllerName takes and
 // three or four whole numbers from -32768 to 32767 in the ranges InQueueRanges gives, nothing more
-// (the period of an entry of three counted as 1 for the ranges); at most `maxEntries` entries;
+// (the period of an entry of three counted as 1 for the ranges); at most MaxQueueEntries entries;
 // blank lines only after the last entry. Names and numbers are read as list items, quoted or not.
 // A file with a line out of place is refused at that line.
-QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int maxEntries);
+QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines);
 
 // The period of an entry of three numbers: the data interval of that controller's model file
 // `<offlineDir>/<NAME>/<NAME>.tv2` (60 when the file is missing or gives none); nothing when the
@@ -72,11 +72,12 @@ enum class QueueReadResult {
   Read,         // read as it stands
   Created,      // the file was missing and has been created empty
   Recreated,    // the file was corrupt: kept as torvedbs.que.bad, a new empty one made
-  CorruptKept,  // the file was corrupt and could not be set aside: left as it was
+  CorruptKept,  // the file was corrupt and was left as it was (set aside it could not be, or an
+                // online program running on it keeps its own queue)
 };
 
-// Reads `<onlineDir>/torvedbs.que` into `queue` (at most `maxEntries` entries) through
-// ReadQueueFileLines, which the online program shares.
+// Reads `<onlineDir>/torvedbs.que` into `queue` through ReadQueueFileLines, which the online
+// program shares.
 //  - Missing: shows "ONLINE MAIN QUEUE FILE DOES NOT EXIST, WILL CREATE ONE", creates it empty.
 //  - An entry line of three integers takes its period from QueuePeriodFromModelFile.
 //  - Corrupt (a line ReadQueueFileLines refuses, an unreadable file, a model file behind a
@@ -87,11 +88,17 @@ enum class QueueReadResult {
 //    Recreated with no entries (CorruptKept, leaving the file, when the copy or the new file
 //    cannot be made); QueueHeader and the current controller keep what they held: nothing of a
 //    damaged file is taken.
-// Messages carry the title "TORVE" and the exclamation icon.
+//  - Corrupt while `onlineProgramRunning`: the online program running on the folder keeps its
+//    entries while it refuses the damaged file, and would take an empty file as a queue without
+//    them: the file is left as it is, "ONLINE MAIN QUEUE FILE IS CORRUPTED", the damaged line and
+//    "Left As It Is: The Running Online Program Keeps Its Queue" are shown, each on its own line,
+//    and CorruptKept is returned with no entries.
+// Messages carry the title "TORVE" and the exclamation icon. A caller that gets CorruptKept does
+// not write the queue: nothing of the file was taken.
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
                                 const std::filesystem::path& offlineDir,
                                 ::torve::ui::Dialogs& dialogs, OnlineQueue& queue,
-                                int maxEntries = WorkbenchMaxQueueEntries);
+                                bool onlineProgramRunning);
 
 // Whether the current controller's name can be taken: blank (no current controller) or a name
 // that can name a folder inside the online folder (IsUsableControllerName, which every entry's
@@ -102,10 +109,9 @@ bool IsQueueCurrentName(std::string_view name);
 bool InQueueRanges(const QueueEntry& entry);
 
 // Replaces `<onlineDir>/torvedbs.que` by the header, the current controller and the first
-// `maxEntries` entries; a period of 0 or less is written as 60 and set to 60 in the table. Returns
-// false when the file could not be written (the old file is then unchanged).
-bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue,
-                      int maxEntries = WorkbenchMaxQueueEntries);
+// MaxQueueEntries entries; a period of 0 or less is written as 60 and set to 60 in the table.
+// Returns false when the file could not be written (the old file is then unchanged).
+bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue);
 
 // The 1-based position of `active` in the queue (names compared exactly without trailing blanks,
 // case counts), or -1 when it is not queued.
@@ -123,6 +129,7 @@ bool QueueFileNames(const std::filesystem::path& onlineDir, const std::string& n
 // Reads the queue as ReadOnlineQueue does and returns FindQueueIndex for `active`.
 int FindOnlineController(const std::filesystem::path& onlineDir,
                          const std::filesystem::path& offlineDir, ::torve::ui::Dialogs& dialogs,
-                         OnlineQueue& queue, const std::string& active);
+                         OnlineQueue& queue, const std::string& active,
+                         bool onlineProgramRunning);
 
 }  // namespace torve::common

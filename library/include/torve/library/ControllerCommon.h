@@ -10,10 +10,10 @@
 // Index conventions (every library routine uses them; all tables are indexed from 1):
 // - CV c = 1..NCV, MV i = 1..NMV, feedforward f = 1..NFF, each in the order of its tag-file line.
 // - Model input j: 1..NMV are the MVs, NMV + f is feedforward f (ModelInputOfFeedforward).
-// - Tag position (TAG_OFFSET, TAG_SCALE, TAG_XFORM): the tag file lists MVs, CVs, feedforwards,
-//   so MV i is tag i, CV c is tag NMV + c, feedforward f is tag NMV + NCV + f; model input j has
-//   tag j when j <= NMV and tag j + NCV otherwise (TagOfMv, TagOfCv, TagOfFeedforward,
-//   TagOfModelInput).
+// - Tag position (TAG_OFFSET, TAG_SCALE, TAG_XFORM): the tag reader puts each tag's columns in
+//   role order, whatever the order of the file's lines: MV i is tag i, CV c is tag NMV + c,
+//   feedforward f is tag NMV + NCV + f; model input j has tag j when j <= NMV and tag j + NCV
+//   otherwise (TagOfMv, TagOfCv, TagOfFeedforward, TagOfModelInput).
 // - Step k = 1..MAXSS is k controller intervals after now.
 // - Move j of MV i is variable (i - 1) * NM + j (MoveVariable).
 // - Trajectory point p of CV c is row (c - 1) * NP + p (TrajectoryRow).

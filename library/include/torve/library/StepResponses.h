@@ -10,19 +10,16 @@
 #include <cstdint>
 #include <span>
 
+#include "torve/common/HorizonSteps.h"
 #include "torve/library/ControllerCommon.h"
 
 namespace torve::library {
 
-// STEPS_PER_MIN for a control interval in seconds: 60 / interval as a 32-bit float.
-float StepsPerMinute(std::int32_t intervalSeconds);
-
-// `value` truncated toward zero, saturated at the 32-bit range (NaN gives the lowest value), so
-// that a product of numbers read from a file never converts out of range.
-std::int32_t TruncateToInt32(double value);
-
-// MAXSS for a horizon of `minutes`: minutes x stepsPerMin formed in double, truncated toward zero.
-std::int32_t HorizonSteps(std::int32_t minutes, float stepsPerMin);
+// STEPS_PER_MIN, the truncation of products read from files and MAXSS for a horizon in minutes,
+// as the programs that hold a run back reckon them.
+using common::HorizonSteps;
+using common::StepsPerMinute;
+using common::TruncateToInt32;
 
 // The scaled gain of a first-order pair: K x TAG_SCALE(CV tag) / (TAG_SCALE(input tag) + 0.00001).
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain);

@@ -29,6 +29,8 @@ namespace torve::console {
 namespace {
 
 constexpr int NoRunPending = 1000;
+// The computation library's mode of a call from the online program.
+constexpr std::int32_t OnlineMode = 1;
 // A countdown is a 16-bit number of seconds; a longer fall ends it all the same.
 constexpr double MaxCountdownFall = 32767.0;
 constexpr const char* FileNotTakenInfix = " Not Run - Its File Not Taken: ";
@@ -73,7 +75,7 @@ const std::string* FileNotTakenNote(const online::OnlineState& state, const std:
 // Whether entry `name` can be run on its files; when it cannot, says why: the library is not
 // called on a file the program was told is not taken, whose tuning changes never reach it, nor on
 // files it would refuse to run on.
-bool RunnableOrSaid(online::OnlineState& state, const std::string& name,
+bool RunnableOrSaid(online::OnlineState& state, int i, const std::string& name,
                     const online::ControllerContext& own) {
   if (!HasProcessData(own)) {
     ReportMissingProcessData(state, name);
@@ -84,7 +86,8 @@ bool RunnableOrSaid(online::OnlineState& state, const std::string& name,
     return false;
   }
   // Files taken that the library would not run on: said as every program says them.
-  if (const auto finding = common::ControllerRunFinding(own.Folder, name)) {
+  if (const auto finding =
+          common::ControllerRunFinding(own.Folder, name, OnlineMode, state.Queue.Period(i))) {
     ReportNotRun(state, name, name + NotRunInfix + finding->Text(), ui::Icon::Exclamation);
     return false;
   }
@@ -104,7 +107,7 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
       .command = state.Queue.PredictFlag(i) == 1 ? "PREDICT " : "CONTROL ",
       .startMode = startMode,
       .platform = "AX",
-      .mode = 1,
+      .mode = OnlineMode,
       .callerTime = static_cast<std::int32_t>(std::lround(SecondsSinceMidnight(now))),
       .interval = state.Queue.Period(i),
   };
@@ -221,7 +224,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       // controlled.
       MarkMovesDue(state, i);
       state.History.OweRecords(i, missed ? 2 : 1);
-      if (RunnableOrSaid(state, name, own)) {
+      if (RunnableOrSaid(state, i, name, own)) {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       } else {
         TellRunNotMade(state, i);
@@ -234,7 +237,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     if (!HasProcessData(own)) {
       ReportMissingProcessData(state, name);
       state.Queue.StopCountdown(i);
-    } else if (!RunnableOrSaid(state, name, own)) {
+    } else if (!RunnableOrSaid(state, i, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
       MarkMovesDue(state, i);
       state.History.OweRecords(i, 1);

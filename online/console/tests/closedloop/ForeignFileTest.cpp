@@ -2,10 +2,13 @@
 // another controller: the online program says the file is not taken, calls the library for SHELL no
 // more, holds every due run back with the cause in the banner and the debug list, and counts the
 // time as not controlled (service factor 0). Once SHELL's own file is back, the runs go on. The
-// same for a tuning file the program takes but the library would not run on (no MV free to move):
-// the run is held back with the finding every program says.
+// same for files the program takes but the library would not run on (a tuning file that leaves no
+// MV free to move, a tag with a zero multiplier, a model horizon of no step, a step-response file
+// that a pair takes its model from and that is missing): the run is held back with the finding
+// every program says.
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -49,10 +52,11 @@ class ForeignFileTest : public ShellPlantFixture {
     ASSERT_FALSE(library.calls.empty());
   }
 
-  // The tuning file replaced by `bytes`: from the next link pass on, no run calls the library, and
-  // the banner says each run held back with `note`'s end, the time counting as not controlled.
-  void ExpectRunsHeldBackOn(const std::string& bytes, const std::string& noteEnd) {
-    Write(TuningFile(), bytes);
+  // `file` replaced by `bytes`: from the next link pass on, no run calls the library, and the
+  // banner says each run held back with `note`'s end, the time counting as not controlled.
+  void ExpectRunsHeldBackOn(const std::filesystem::path& file, const std::string& bytes,
+                            const std::string& noteEnd) {
+    Write(file, bytes);
     Run(LinkPeriod + 1);
     const std::size_t callsBefore = library.calls.size();
     Run(60);
@@ -88,7 +92,7 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRun
                                  .tuning;
   for (int i = 1; i <= S().Displayed().Tags.NumMV; ++i) still.Mv[i].MvMoveSize = 0.0f;
   ExpectRunsHeldBackOn(
-      textio::JoinLines(common::TuningFileLines(still, S().Displayed().Tags,
+      tuning, textio::JoinLines(common::TuningFileLines(still, S().Displayed().Tags,
                                                 {lines.at(1), lines.at(2), lines.at(3)})),
       " SHELL Not Run - File " + tuning.string() + ": No MV Has A Move Size Above 0 - Not Run");
   ExpectRunsGoOnWith(own);
@@ -103,10 +107,53 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileOfAnotherControllerTheHeldBackRunsSaid
   ASSERT_NE(name, std::string::npos);
   foreign.replace(name, 10, "\"OTHER   \"");
   ExpectRunsHeldBackOn(
-      foreign, " SHELL Not Run - Its File Not Taken: " + tuning.string() + online::ForeignFileNote);
+      tuning, foreign, " SHELL Not Run - Its File Not Taken: " + tuning.string() + online::ForeignFileNote);
   EXPECT_EQ(Read(tuning), foreign) << "a foreign file is not written over";
   ExpectRunsGoOnWith(own);
 }
+
+// A line of one of SHELL's files changed so that the library would stop on files the online
+// program takes: `line` of SHELL.<extension> becomes `text`, and the runs are held back with
+// `reason`, the finding of that file.
+struct LibraryStopCase {
+  const char* name;
+  const char* extension;
+  std::size_t line;
+  std::string text;
+  std::string reason;
+};
+
+void PrintTo(const LibraryStopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// SHELL.TV1: FI500 at line 9; SHELL.TV2: the horizon line 5, the pair AI300, FIC100 at line 6.
+const LibraryStopCase kLibraryStops[] = {
+    {"ZeroScaleMultiplier", ".TV1", 9,
+     "'FI500           ','Column feed flow          ',' ','X',' ',' ',' ',' ',' ',0000.000,"
+     "0000.000,'NONE',",
+     "The Scale Multiplier Of Tag FI500, 0, Is Zero"},
+    {"ModelHorizonOfNoStep", ".TV2", 5, "0,0,60",
+     "The Model Horizon, 0 Minutes, Is Not 1 To 2880 Steps Of 5 Seconds"},
+    {"MissingStepResponseFile", ".TV2", 6, "'AI300           ','FIC100          ','1'",
+     "The Step-Response File SHELL.tw1 Of The Pair AI300, FIC100 Is Missing"},
+};
+
+class LibraryStopTest : public ForeignFileTest,
+                        public ::testing::WithParamInterface<LibraryStopCase> {};
+
+TEST_P(LibraryStopTest, NoRunOnFilesTheLibraryStopsOnTheHeldBackRunsSaidWithTheFinding) {
+  const LibraryStopCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartUnderControl());
+  const std::filesystem::path file = fs::FindFile(File(c.extension)).value_or(File(c.extension));
+  std::vector<std::string> lines = textio::SplitLines(Read(file));
+  lines.at(c.line - 1) = c.text;
+  ExpectRunsHeldBackOn(file, textio::JoinLines(lines),
+                       " SHELL Not Run - File " + file.string() + ": " + c.reason + " - Not Run");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibraryStopTest, ::testing::ValuesIn(kLibraryStops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::testing

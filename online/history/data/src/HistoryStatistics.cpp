@@ -96,11 +96,10 @@ std::vector<StatisticsRow> ServiceFactorRows(const common::TagTable& tags) {
 std::vector<StatisticsRow> PredictionErrorRows(const common::TagTable& tags) {
   std::vector<StatisticsRow> rows;
   for (int j = 1; j <= tags.NumCV; ++j) {
-    const std::string label = common::TrimRight(tags.OutputNames[j]);
-    const std::string column = common::TrimRight(tags.Tags[tags.NumMV + j].TagName);
+    const std::string column = common::TrimRight(tags.OutputNames[j]);
     rows.push_back({tags.OutputNames[j], HistoryTable::CvFactors, column});
-    rows.push_back({label + "_SS", HistoryTable::CvFactors, column + "_SS"});
-    rows.push_back({label + "_PredErr", HistoryTable::CvFactors, column + "_PredErr"});
+    rows.push_back({column + "_SS", HistoryTable::CvFactors, column + "_SS"});
+    rows.push_back({column + "_PredErr", HistoryTable::CvFactors, column + "_PredErr"});
   }
   return rows;
 }

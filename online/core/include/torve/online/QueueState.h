@@ -17,7 +17,7 @@
 
 namespace torve::online {
 
-inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
+inline constexpr int MaxQueueEntries = common::MaxQueueEntries;
 
 // A per-entry array, indexed by queue entry 0..50.
 template <class T>

@@ -68,8 +68,9 @@ void WriteModelFile(OnlineState& state, ControllerContext& context);
 // any message; nothing when the file cannot be read, is empty or is refused.
 std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::path& path);
 
-// The model horizon in run steps: DataInterval / runFrequency x ModelHorizon, rounded (halves to
-// even).
+// The model horizon in run steps: DataInterval / runFrequency x ModelHorizon, the horizon cut to
+// 480 as every program takes it (common::ModelHorizonInUse), rounded (halves to even). The model
+// keeps the horizon its file holds.
 int ModelHorizonInRunSteps(const common::ModelData& model, int runFrequency);
 
 }  // namespace torve::online

@@ -152,7 +152,7 @@ struct LinkState {
   // completed.
   std::string DownBanner;
   // By queue entry, what the reads of its link input file left for the next pass to look at.
-  std::array<InputFileLooks, common::OnlineMaxQueueEntries + 1> InputLooks{};
+  std::array<InputFileLooks, common::MaxQueueEntries + 1> InputLooks{};
   // The request code last received for each MV (1..30).
   std::array<int, common::MaxMV + 1> MvInitRequest{};
 

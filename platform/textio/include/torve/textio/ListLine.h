@@ -24,6 +24,7 @@ class ListLineBuilder {
   ListLineBuilder& Text(std::string_view text, std::size_t width);  // quoted at a fixed width
   ListLineBuilder& Integer(std::int64_t value);                     // plain decimal
   ListLineBuilder& Real(float value);                               // ListReal form
+  ListLineBuilder& ExactReal(float value);                          // ExactListReal form
   // The line so far, without a line end.
   const std::string& Str() const { return line_; }
 

@@ -36,6 +36,12 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 // or NaN throws NonFiniteNumber.
 std::string ListReal(float value);
 
+// ListReal's form with as many significant digits (7 to 9) as the value needs to read back
+// (through ParseFloat) as exactly the same float: 2147483648 is "2.147484E+09" in ListReal, which
+// reads back as 2147483904, and "2.1474836E+09" here. A value that 7 digits carry has ListReal's
+// text. An infinity or NaN throws NonFiniteNumber.
+std::string ExactListReal(float value);
+
 // The state-file forms of a float and of a double: the shortest text that reads back (through
 // ParseFloat / ParseDouble, and so through the free-format reader) to exactly the same bits,
 // with an upper-case E in exponent form ("0.1", "-12.34567", "1E+25", "-0"). An infinity or NaN
