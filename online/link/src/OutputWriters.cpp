@@ -237,4 +237,9 @@ bool MovesOnTheirWayAnswered(const LinkState& link) {
   return module == nullptr || module->WritesOnTheirWayEnded();
 }
 
+bool AwaitMovesOnTheirWay(LinkState& link) {
+  OpcModule* module = OpcModuleOf(link);
+  return module == nullptr || module->AwaitWritesOnTheirWay();
+}
+
 }  // namespace torve::processlink

@@ -273,7 +273,7 @@ class OpcUnansweredAtExitTest : public OpcPassOutcomeTest {
 };
 
 // The program is stopped while the server still holds the answer to one pass's moves: the exit
-// records that run once, not as control, for its moves were not answered within its pass.
+// records that run once, not as control, for its moves went unanswered within their call limit.
 TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOnceWithoutControl) {
   ui::WallTime lateFrom;
   ASSERT_NO_FATAL_FAILURE(LeaveMovesUnanswered(lateFrom));
@@ -282,7 +282,7 @@ TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOn
   ASSERT_TRUE(S().Ended);
   EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
   EXPECT_EQ(RecordsKept().back(), std::pair(double{online::OutputsNotCarriedStatus}, 0.0));
-  EXPECT_EQ(S().Runs.Last(1).found, processlink::OpcWriteUnconfirmedCause);
+  EXPECT_EQ(S().Runs.Last(1).found, processlink::OpcWriteUnansweredCause);
   ASSERT_TRUE(server->DelayAnswers({}));
 }
 
