@@ -23,10 +23,22 @@ using link::testing::TestServer;
 using namespace std::chrono_literals;
 
 constexpr int SlowPeriod = 5;  // seconds: the run period, the link period and the scheduler tick
-constexpr int AnswerMs = 3000;
+
+// How late the server answers: every request 3 s late, in order; or reads and writes so late,
+// each inside the call limit, that a write, which waits for the table a read in flight brings,
+// is answered after the next pass has begun.
+struct SlowAnswers {
+  const char* name;
+  std::map<std::string, int> delaysMs;
+};
+
+void PrintTo(const SlowAnswers& answers, std::ostream* out) {
+  *out << answers.name;
+}
 constexpr std::size_t PassesWatched = 14;
 
-class OpcSlowAnswersTest : public SecuredOpcFixture {
+class OpcSlowAnswersTest : public SecuredOpcFixture,
+                           public ::testing::WithParamInterface<SlowAnswers> {
  protected:
   OpcSlowAnswersTest() : SecuredOpcFixture(SlowPeriod, SlowPeriod) {}
 
@@ -75,7 +87,7 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
   std::size_t setpointSlot_ = 0;
 };
 
-TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
+TEST_P(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
   Run(12 * SlowPeriod);
   ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::string setpointTag = MvName(1) + ".SP";
@@ -88,7 +100,7 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   // The plant's own session would wait on the slow answers too: it rests meanwhile, while the
   // controller moves its MVs on its own each pass.
   beforeEachSecond = {};
-  ASSERT_TRUE(server->DelayAnswers({{"*", AnswerMs}}));
+  ASSERT_TRUE(server->DelayAnswers(GetParam().delaysMs));
   std::map<std::string, int> before = server->RequestCounts();
   watching_ = true;
   const std::size_t recordsBefore = RecordsKept().size();
@@ -145,6 +157,12 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   EXPECT_LE(toldNone, kept - control);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpcSlowAnswersTest,
+    ::testing::Values(SlowAnswers{"EveryAnswer3s", {{"*", 3000}}},
+                      SlowAnswers{"WritesAfterTheNextPassBegins", {{"Read", 4500}, {"Write", 4000}}}),
+    [](const ::testing::TestParamInfo<SlowAnswers>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::testing
