@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <string_view>
 
 #include "SessionSetup.h"
@@ -132,14 +133,26 @@ void UaSession::End() {
     groupRates_.clear();
     items_.clear();
   }
-  if (channel_->Alive() && !subscriptions.empty()) {
-    channel_->Call(
+  // Both requests leave at once, whatever time the stop has left, so that no wait for the first
+  // keeps the session's close from being sent; the server takes them in order. The close is
+  // waited for within a call's limit and the stop's deadline, so that the server has ended the
+  // session before the channel closes under it.
+  const auto limit = std::min(std::chrono::steady_clock::now() + callTimeout_,
+                              std::chrono::steady_clock::time_point(
+                                  std::chrono::steady_clock::duration(deadline_.load())));
+  if (!subscriptions.empty()) {
+    channel_->Send(
         MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
-        [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, subscriptions); });
+        [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, subscriptions); }, {},
+        static_cast<std::uint32_t>(callTimeout_.count()));
   }
-  if (channel_->Alive()) {
-    channel_->Call(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse,
-                   ua::WriteCloseSession);
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> answered = closed->get_future();
+  if (channel_->Send(
+          MessageId::CloseSessionRequest, MessageId::CloseSessionResponse, ua::WriteCloseSession,
+          [closed](const std::optional<ua::Reply>&) { closed->set_value(); },
+          static_cast<std::uint32_t>(callTimeout_.count()))) {
+    answered.wait_until(limit);
   }
   channel_->Close();
 }

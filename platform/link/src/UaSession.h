@@ -43,10 +43,13 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // they come. A refused Publish answer closes the channel, naming the refusal.
   std::string NotificationFailure() const;
   void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline.time_since_epoch().count();
     channel_->SetDeadline(deadline);
   }
   int Renewals() const { return channel_->Renewals(); }
-  // Deletes the subscriptions, closes the session and the channel.
+  // Deletes the subscriptions, closes the session and the channel: the requests are sent however
+  // little of the stop's deadline is left, and the session's close is waited for at most a call's
+  // limit, never past the deadline.
   void End();
 
   Handle AddGroup(std::int32_t& updateRateMs);
@@ -157,6 +160,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::unique_ptr<ua::Channel> channel_;
   std::atomic<Handle>& handles_;
   std::chrono::milliseconds callTimeout_{};
+  // The stop's deadline (SetDeadline); none before one is set.
+  std::atomic<std::chrono::steady_clock::rep> deadline_{
+      std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   std::chrono::milliseconds setUpTimeout_{};
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
