@@ -323,6 +323,39 @@ TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
   core->StopCommunications();
 }
 
+// The host writes a setpoint after each change of the plant's values: the subscription, which
+// watches the server's namespace table, vouches for the table between the writes, so no write
+// costs a read of the table alone.
+TEST_F(ServedLink, WritesBetweenNotificationsReadNoNamespaceTable) {
+  constexpr int kWrites = 3;
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+  if (!StartServer(options)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  ASSERT_EQ(core->StartCommunications(), 1);
+  ASSERT_TRUE(ConnectPlant());
+  ASSERT_TRUE(Arrives([&] { return core->Tag(1).Updated == 1; }));
+  const int tableReadsBefore = server->RequestCounts()["NamespaceArrayRead"];
+  const int writesBefore = server->RequestCounts()["Write"];
+  double plantValue = 0;
+  for (int k = 1; k <= kWrites; ++k) {
+    // Two notifications after the last write: the second vouches for the table since the first.
+    for (int change = 0; change < 2; ++change) {
+      ASSERT_TRUE(server->SetValue("R1", ++plantValue));
+      ASSERT_TRUE(Arrives([&] { return core->Tag(0).Value == static_cast<float>(plantValue); }));
+    }
+    EXPECT_EQ(core->WriteValue("W1", static_cast<float>(k)), 1);
+    core->WaitForOpcCalls();
+    ASSERT_TRUE(Eventually([&] { return PlantReads("W1") == OpcVariant::Double(k); }));
+  }
+  std::map<std::string, int> counts = server->RequestCounts();
+  EXPECT_EQ(counts["Write"] - writesBefore, kWrites);
+  EXPECT_EQ(counts["NamespaceArrayRead"] - tableReadsBefore, 0) << ::testing::PrintToString(counts);
+  core->StopCommunications();
+}
+
 // A server that answers each write late, within the call limit: writes waiting for it are merged
 // item by item, so however often the host writes (in a loop, then once a second), the newest
 // value reaches the server within two of its answers, the values between are never sent, and

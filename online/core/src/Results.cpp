@@ -430,8 +430,7 @@ void SettleMovesOnTheirWay(OnlineState& state) {
   for (int i = 1; i <= MaxQueueEntries && !state.Ended; ++i) {
     const RunOutcome& run = state.Runs.Last(i);
     if (run.heldBack != MovesHeldBack::MovesOnTheirWay) continue;
-    const bool answered =
-        state.Hooks.Link == nullptr || state.Hooks.Link->MovesOnTheirWayAnswered();
+    const bool answered = state.Hooks.Link == nullptr || state.Hooks.Link->AwaitMovesOnTheirWay();
     const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
                                                      ? state.Hooks.Link->SettleMovesOnTheirWay()
                                                      : OutputFailure{run.where, run.found};

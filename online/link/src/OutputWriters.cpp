@@ -193,8 +193,8 @@ std::optional<online::OutputFailure> MovesToHoldBack(const online::OnlineState& 
   return std::nullopt;
 }
 
-// Tells the plant the judgement of a run whose moves are held back, the status and service factor
-// its record keeps, and nothing of its results.
+// Tells the plant the judgement of a run whose moves are held back or were not carried: the status
+// and service factor its record keeps, and nothing of its results.
 void TellHeldBack(online::OnlineState& state, LinkState& link, const online::OutputFailure& held) {
   const online::RunVerdict verdict = online::Judge({.heldBack = held.reason, .found = held.found});
   WriteByTransport(state, link, {verdict.status, verdict.serviceFactor, false});
@@ -214,6 +214,11 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   }
   const std::optional<online::OutputFailure> failure =
       WriteByTransport(state, link, {status, state.Runs.ServiceFactor(state.Queue.Index())});
+  // Moves an OPC server did not take within the pass claimed control with the factor sent among
+  // them: the plant is told the run's own status and factor after them, as their own writes.
+  if (moves && failure && failure->reason == online::MovesHeldBack::OutputsNotCarried &&
+      OpcModuleOf(link) != nullptr)
+    TellHeldBack(state, link, *failure);
   if (failure || !moves) return failure;
   // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
   if (!LinkIsOn(state)) {
@@ -235,6 +240,11 @@ std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link) {
 bool MovesOnTheirWayAnswered(const LinkState& link) {
   const OpcModule* module = OpcModuleOf(link);
   return module == nullptr || module->WritesOnTheirWayEnded();
+}
+
+bool AwaitMovesOnTheirWay(LinkState& link) {
+  OpcModule* module = OpcModuleOf(link);
+  return module == nullptr || module->AwaitWritesOnTheirWay();
 }
 
 }  // namespace torve::processlink

@@ -201,6 +201,33 @@ TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesAndTakesT
   }
 }
 
+// The server answers each write 4 s late: the second pass's writes wait their turn behind the
+// first's, and the third pass's join them before they are sent. The third pass is credited with
+// the outcome of its own writes only: the second pass's value for W3, which does not fit the
+// item, is no part of it.
+TEST_P(OpcModuleServerTest, APassWhoseWritesJoinAnEarlierOrderIsCreditedWithItsOwnOnly) {
+  options.answerDelaysMs["Write"] = 4000;
+  ASSERT_TRUE(server->Restart(options)) << server->Output();
+  plant = std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"W1", "W3"});
+  ASSERT_TRUE(plant->Ready());
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  const std::string reads[] = {"R1"};
+  const std::string writes[] = {"W1", "W3"};
+  for (const long handle : module.AddItems(reads, writes)) ASSERT_GT(handle, 0);
+
+  EXPECT_FALSE(module.WriteAll({OpcValue(), 1.0f, std::int16_t{1}}));  // sent, on its way
+  EXPECT_FALSE(module.WriteAll({OpcValue(), 2.0f, 1.0e9f}));          // waits its turn
+  EXPECT_FALSE(module.WriteAll({OpcValue(), 3.0f, std::string("X")}));  // joins it: W1 alone
+  ASSERT_TRUE(module.WritesOnTheirWay());
+  EXPECT_TRUE(module.AwaitWritesOnTheirWay());
+  EXPECT_TRUE(module.SettleWritesOnTheirWay()) << module.WriteFailure();
+  EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(3.0f));
+  EXPECT_EQ(plant->Read("W3"), OpcVariant::Signed(link::VariantType::I2, 1));
+}
+
 // A server that ends the module's session but keeps its channel, as it ends an expired session:
 // the module opens a new session within the same link period, reads the server's values and
 // writes its setpoints.

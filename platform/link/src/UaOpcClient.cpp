@@ -266,14 +266,8 @@ ItemWrite UaOpcClient::WriteItem(Handle connection, Handle group, Handle item,
 std::vector<ItemWrite> UaOpcClient::WriteItems(Handle connection, Handle group,
                                                std::span<const Handle> items,
                                                std::span<const OpcVariant> values) {
-  return WriteItemsAskedAt(connection, group, items, values, std::chrono::steady_clock::now());
-}
-
-std::vector<ItemWrite> UaOpcClient::WriteItemsAskedAt(
-    Handle connection, Handle group, std::span<const Handle> items,
-    std::span<const OpcVariant> values, std::chrono::steady_clock::time_point askedAt) {
   auto session = impl_->Find(connection);
-  return session ? session->Write(group, items, values, askedAt)
+  return session ? session->Write(group, items, values)
                  : std::vector<ItemWrite>(items.size());
 }
 

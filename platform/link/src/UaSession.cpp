@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <string_view>
 
 #include "SessionSetup.h"
@@ -100,6 +101,7 @@ void UaSession::ReadServerTables() {
                                    {ua::NodeId::Number(kMaxNodesPerWrite)},
                                    {ua::NodeId::Number(kMaxMonitoredItemsPerCall)},
                                    {ua::NodeId::Number(kNamespaceArray)}};
+  const auto sentAt = std::chrono::steady_clock::now();
   std::vector<ua::DataValue> values = ReadValues(tables);
   // A server whose limit is below the four nodes refuses them together: each is read by itself,
   // the read limit first.
@@ -113,7 +115,7 @@ void UaSession::ReadServerTables() {
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
   maxMonitoredItemsPerCall_ = LimitOf(values[2]);
-  TakeNamespaceTable(values[3]);
+  TakeNamespaceTable(values[3], sentAt);
 }
 
 std::string UaSession::ItemRefusal(const std::string& itemName) const {
@@ -131,14 +133,26 @@ void UaSession::End() {
     groupRates_.clear();
     items_.clear();
   }
-  if (channel_->Alive() && !subscriptions.empty()) {
-    channel_->Call(
+  // Both requests leave at once, whatever time the stop has left, so that no wait for the first
+  // keeps the session's close from being sent; the server takes them in order. The close is
+  // waited for within a call's limit and the stop's deadline, so that the server has ended the
+  // session before the channel closes under it.
+  const auto limit = std::min(std::chrono::steady_clock::now() + callTimeout_,
+                              std::chrono::steady_clock::time_point(
+                                  std::chrono::steady_clock::duration(deadline_.load())));
+  if (!subscriptions.empty()) {
+    channel_->Send(
         MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
-        [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, subscriptions); });
+        [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, subscriptions); }, {},
+        static_cast<std::uint32_t>(callTimeout_.count()));
   }
-  if (channel_->Alive()) {
-    channel_->Call(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse,
-                   ua::WriteCloseSession);
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> answered = closed->get_future();
+  if (channel_->Send(
+          MessageId::CloseSessionRequest, MessageId::CloseSessionResponse, ua::WriteCloseSession,
+          [closed](const std::optional<ua::Reply>&) { closed->set_value(); },
+          static_cast<std::uint32_t>(callTimeout_.count()))) {
+    answered.wait_until(limit);
   }
   channel_->Close();
 }
@@ -155,9 +169,10 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
   // A name's index means nothing without the table: the items wait for a session that has it.
   if (namespaceUris_.empty()) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+    const auto sentAt = std::chrono::steady_clock::now();
     const std::vector<ua::DataValue> read = ReadValues(table);
     if (read.empty()) tableFailure_ = CallFailure(*channel_);
-    if (!read.empty()) TakeNamespaceTable(read.front());
+    if (!read.empty()) TakeNamespaceTable(read.front(), sentAt);
   }
   if (namespaceUris_.empty()) {
     std::lock_guard lock(mutex_);
@@ -292,8 +307,10 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   {
     // A write waiting for this read's table is told once the table was checked.
     const ReadInFlight out(mutex_, tableReadsOut_, tableReadEnded_);
+    const auto sentAt = std::chrono::steady_clock::now();
     values = ReadValues(targets, &answered);
-    moved = values.size() == targets.size() && CheckTable(values.back()) == TableCheck::Moved;
+    moved = values.size() == targets.size() &&
+            CheckTable(values.back(), sentAt) == TableCheck::Moved;
   }
   if (values.size() != targets.size() || moved) return reads;
   std::vector<Handle> read;
@@ -335,8 +352,7 @@ std::vector<ItemRead> UaSession::TakeValuesLocked(std::span<const Handle> items,
 }
 
 std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> items,
-                                        std::span<const OpcVariant> values,
-                                        std::chrono::steady_clock::time_point askedAt) {
+                                        std::span<const OpcVariant> values) {
   std::vector<ItemWrite> outcomes(items.size());
   std::vector<ua::WriteTarget> targets;
   std::vector<std::size_t> positions;
@@ -355,13 +371,23 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
     }
   }
   if (targets.empty()) return outcomes;
-  // Nothing is written by indexes the server gave to other namespaces. An answer that came after
-  // the values were asked for was made after that too: a write that waited for a read carrying
-  // the table (a pass's read in flight) is sent on that read's table, at no round trip of its own.
-  if (!TableConfirmedSince(askedAt)) {
+  // Nothing is written by indexes the server gave to other namespaces: a renumbering since the
+  // last write is seen first. The reads and the subscription confirm the table at no round trip
+  // of the write's own; a pass's read in flight is waited for.
+  std::chrono::steady_clock::time_point lastWrite;
+  {
+    std::lock_guard lock(mutex_);
+    lastWrite = lastWriteSentAt_;
+  }
+  if (!TableConfirmedSince(lastWrite)) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+    const auto sentAt = std::chrono::steady_clock::now();
     const std::vector<ua::DataValue> read = ReadValues(table);
-    if (read.empty() || CheckTable(read.front()) != TableCheck::Same) return outcomes;
+    if (read.empty() || CheckTable(read.front(), sentAt) != TableCheck::Same) return outcomes;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    lastWriteSentAt_ = std::chrono::steady_clock::now();
   }
   const std::span<const ua::WriteTarget> all(targets);
   const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
@@ -384,13 +410,13 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
   return outcomes;
 }
 
-bool UaSession::TableConfirmedSince(std::chrono::steady_clock::time_point askedAt) {
+bool UaSession::TableConfirmedSince(std::chrono::steady_clock::time_point since) {
   std::unique_lock lock(mutex_);
   // The read in flight ends within its own call's limit; a write does not wait longer on it.
   tableReadEnded_.wait_for(lock, callTimeout_, [&] {
-    return tableConfirmedAt_ >= askedAt || tableReadsOut_ == 0 || !channel_->Alive();
+    return tableConfirmedAt_ > since || tableReadsOut_ == 0 || !channel_->Alive();
   });
-  return tableConfirmedAt_ >= askedAt;
+  return tableConfirmedAt_ > since;
 }
 
 void UaSession::SetSink(NotificationSink sink) {

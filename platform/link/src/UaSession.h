@@ -43,10 +43,13 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // they come. A refused Publish answer closes the channel, naming the refusal.
   std::string NotificationFailure() const;
   void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline.time_since_epoch().count();
     channel_->SetDeadline(deadline);
   }
   int Renewals() const { return channel_->Renewals(); }
-  // Deletes the subscriptions, closes the session and the channel.
+  // Deletes the subscriptions, closes the session and the channel: the requests are sent however
+  // little of the stop's deadline is left, and the session's close is waited for at most a call's
+  // limit, never past the deadline.
   void End();
 
   Handle AddGroup(std::int32_t& updateRateMs);
@@ -64,14 +67,14 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // Reads the items' values, the namespace table with them. A Read and a Write may be in flight
   // together, each called from a thread of its own; the other calls go alone.
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
-  // Writes and waits for the answers, part by part within the server's limit. The values were
-  // asked to be written at `askedAt`: the server's namespace table is read first, unless an
-  // answer that came since showed it unchanged, so that a renumbering made before the values were
-  // asked for is seen before they are sent. A Read in flight brings such an answer: the write
-  // waits for it (at most a call's limit) instead of reading the table itself.
+  // Writes and waits for the answers, part by part within the server's limit. Nothing is written
+  // by a namespace table that nothing has confirmed since the last write was sent: a Read asked
+  // for since (it carries the table) or the subscription's Publish answers (it watches the table)
+  // confirm it, and a renumbering they show ends the connection before the write. A Read in
+  // flight brings the table: the write waits for it (at most a call's limit); only when nothing
+  // confirms the table is it read before the write.
   std::vector<ItemWrite> Write(Handle group, std::span<const Handle> items,
-                               std::span<const OpcVariant> values,
-                               std::chrono::steady_clock::time_point askedAt);
+                               std::span<const OpcVariant> values);
   void SetSink(NotificationSink sink);
   // Makes the subscriptions again first when their Publish requests died.
   bool Refresh(Handle group);
@@ -91,17 +94,22 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   // Reads the server's operation limits and its namespace table.
   void ReadServerTables();
-  // Takes the namespace table from the value read; one that is not a table leaves the table as
-  // it was, and says why in tableFailure_.
-  void TakeNamespaceTable(const ua::DataValue& value);
+  // Takes the namespace table from the value read by a request sent at `sentAt`; one that is not
+  // a table leaves the table as it was, and says why in tableFailure_.
+  void TakeNamespaceTable(const ua::DataValue& value,
+                          std::chrono::steady_clock::time_point sentAt);
   // The table a value read of the NamespaceArray gives; none, with why in `why`, when the read
   // failed or its value is not a list of names.
   static std::optional<std::vector<std::string>> TableOf(const ua::DataValue& value,
                                                          std::string& why);
   enum class TableCheck { Same, Moved, Unread };
-  // What the namespace table read, `table`, shows: the table the items were added by (noted as
-  // confirmed now), a renumbering (the channel is closed as lost), or no table.
-  TableCheck CheckTable(const ua::DataValue& table);
+  // What the namespace table read, `table`, by a request sent at `sentAt` shows: the table the
+  // items were added by (noted as confirmed at `sentAt`), a renumbering (the channel is closed as
+  // lost), or no table (nothing confirms the table any more).
+  TableCheck CheckTable(const ua::DataValue& table, std::chrono::steady_clock::time_point sentAt);
+  // Notes the namespace table as the server had it at `at`, when later than the last note. Needs
+  // `mutex_` held.
+  void NoteTableConfirmedLocked(std::chrono::steady_clock::time_point at);
   // The node of the item name in this session's namespace table; none, with why in `refusal`,
   // when the namespace the item is known by is not on the server.
   std::optional<ua::NodeId> ResolveItem(const std::string& itemName, std::string& refusal) const;
@@ -129,6 +137,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // when none is out any more.
   void RecreateSubscriptions();
   void Published(const ua::Publication& publication);
+  // Notes a Publish answer of the subscription that showed no renumbering: when it watches the
+  // namespace table, the table is confirmed as of the answer before. Needs `mutex_` held.
+  void NoteTableAnswerLocked(std::uint32_t subscription);
   // Whether notification messages of the publication's subscription were lost before it: its
   // sequence number does not follow the last one received. Needs `mutex_` held.
   bool FollowsLostMessagesLocked(const ua::Publication& publication);
@@ -138,9 +149,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // Reads the group's items again without waiting and delivers their values to the sink; once
   // every value came, the changes lost are made good.
   void ReadAgain(Handle group);
-  // Whether an answer that came at or after `askedAt` showed the namespace table unchanged; while
-  // a read bringing the table is in flight, its answer is waited for, at most a call's limit.
-  bool TableConfirmedSince(std::chrono::steady_clock::time_point askedAt);
+  // Whether the namespace table was confirmed as the server had it after `since`; while a read
+  // bringing the table is in flight, its answer is waited for, at most a call's limit.
+  bool TableConfirmedSince(std::chrono::steady_clock::time_point since);
   // What the values read for the items give, in their order: a value whose source time is before
   // that of the last value taken for its item is not taken (not read). Needs `mutex_` held.
   std::vector<ItemRead> TakeValuesLocked(std::span<const Handle> items,
@@ -149,6 +160,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::unique_ptr<ua::Channel> channel_;
   std::atomic<Handle>& handles_;
   std::chrono::milliseconds callTimeout_{};
+  // The stop's deadline (SetDeadline); none before one is set.
+  std::atomic<std::chrono::steady_clock::rep> deadline_{
+      std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   std::chrono::milliseconds setUpTimeout_{};
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
@@ -171,8 +185,15 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   int publishFaults_ = 0;  // Publish faults in a row
   std::string publishFailure_;
   std::string lostChanges_;  // why value changes may be missing until the items are read again
-  // When an answer showed the namespace table unchanged last.
+  // The latest time the server is known to have had the namespace table unchanged: the sending
+  // of a read that brought it, or the arrival of the Publish answer before one that showed no
+  // renumbering (its changes were sampled after that).
   std::chrono::steady_clock::time_point tableConfirmedAt_{};
+  // When the last Write request was sent.
+  std::chrono::steady_clock::time_point lastWriteSentAt_{};
+  // Subscription id -> when its last Publish answer came, for the subscriptions that watch the
+  // namespace table.
+  std::map<std::uint32_t, std::chrono::steady_clock::time_point> tableAnswerAt_;
   // Reads in flight that bring the namespace table, and the signal of each one's end.
   int tableReadsOut_ = 0;
   std::condition_variable tableReadEnded_;

@@ -28,23 +28,36 @@ std::optional<std::vector<std::string>> UaSession::TableOf(const ua::DataValue& 
   return value.value.texts;
 }
 
-void UaSession::TakeNamespaceTable(const ua::DataValue& value) {
+void UaSession::TakeNamespaceTable(const ua::DataValue& value,
+                                   std::chrono::steady_clock::time_point sentAt) {
   std::string why;
   if (auto table = TableOf(value, why)) {
     namespaceUris_ = std::move(*table);
     tableFailure_.clear();
+    std::lock_guard lock(mutex_);
+    NoteTableConfirmedLocked(sentAt);
   } else {
     tableFailure_ = why;
   }
 }
 
-UaSession::TableCheck UaSession::CheckTable(const ua::DataValue& table) {
+UaSession::TableCheck UaSession::CheckTable(const ua::DataValue& table,
+                                            std::chrono::steady_clock::time_point sentAt) {
   std::string why;
-  if (!TableOf(table, why)) return TableCheck::Unread;
+  if (!TableOf(table, why)) {
+    // A server that could not tell its table vouches for none: the next write reads it first.
+    std::lock_guard lock(mutex_);
+    tableConfirmedAt_ = {};
+    return TableCheck::Unread;
+  }
   if (NamespacesMoved(table)) return TableCheck::Moved;
   std::lock_guard lock(mutex_);
-  tableConfirmedAt_ = std::chrono::steady_clock::now();
+  NoteTableConfirmedLocked(sentAt);
   return TableCheck::Same;
+}
+
+void UaSession::NoteTableConfirmedLocked(std::chrono::steady_clock::time_point at) {
+  tableConfirmedAt_ = std::max(tableConfirmedAt_, at);
 }
 
 std::optional<ua::NodeId> UaSession::ResolveItem(const std::string& itemName,

@@ -223,6 +223,7 @@ void UaSession::Published(const ua::Publication& publication) {
       }
     }
     const bool ended = publication.statusChange && ua::IsBad(*publication.statusChange);
+    if (!ended) NoteTableAnswerLocked(publication.subscriptionId);
     again = !groups_.empty() && !ended;
     if (!again) --publishesOut_;
     // The groups' values stop at once: the link is down until the subscriptions are made again.
@@ -317,6 +318,17 @@ void UaSession::ReadAgain(Handle group) {
         [&](ua::BinaryWriter& out) { ua::WriteRead(out, part); }, answered, 0);
     if (!sent) return;
   }
+}
+
+void UaSession::NoteTableAnswerLocked(std::uint32_t subscription) {
+  if (!tableWatched_.contains(subscription)) return;
+  const auto now = std::chrono::steady_clock::now();
+  // A renumbering is sampled within the publishing interval and reported in the next answer: an
+  // answer without one vouches for the table as the server had it when the answer before came.
+  const auto [last, first] = tableAnswerAt_.try_emplace(subscription, now);
+  if (first) return;
+  NoteTableConfirmedLocked(last->second);
+  last->second = now;
 }
 
 }  // namespace torve::link

@@ -14,7 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // How the client meets the renumbered table first: by the table's change notified at a fast
-// rate, or (at a slow rate, before the next notification) by the read or the write that comes.
+// rate, or (at a slow rate, before the next notification) by the read or the write that comes
+// after the pass that wrote last before the renumbering.
 struct RenumberCase {
   const char* name;
   std::int32_t rateMs;
@@ -44,6 +45,9 @@ TEST_P(RenumberedNamespaces, AreALostConnection) {
   ASSERT_EQ(client.ReadItem(connection, group, sp).value, OpcVariant::Double(1));
   ASSERT_TRUE(Eventually([&] { return notifications.Latest(sp) == OpcVariant::Double(1); },
                          std::chrono::milliseconds(rate) + 5s));
+  // A pass's write on the table its read brought.
+  ASSERT_EQ(client.WriteItem(connection, group, sp, OpcVariant::Double(1)).status,
+            WriteStatus::Written);
 
   ASSERT_TRUE(server->RenumberNamespaces(unitA, unitB));
   std::this_thread::sleep_for(c.settle);

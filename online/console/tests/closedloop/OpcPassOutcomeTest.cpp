@@ -181,6 +181,35 @@ TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) 
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
+// The server refuses one pass's moves at once, within the pass: the write of its moves carried the
+// factor of control, so the plant is told that pass's own status and factor after them, by writes
+// of their own; its record agrees, and the next pass is control again.
+TEST_F(OpcPassOutcomeTest, AWriteRefusedWithinItsPassIsFollowedByThatPassesOwnStatus) {
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  // The plant's own session writes too: it rests, so that the refusal meets the link's write.
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+  const ui::WallTime refusedFrom = env.clock.Now();
+  const std::size_t lists = recorder->lists.size();
+  const std::size_t singles = recorder->singles.size();
+  for (int s = 0; s < 2 * OutcomePeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
+  ASSERT_EQ(recorder->lists.size(), lists + 1) << "no pass wrote its moves";
+  // Asked for after the moves, in the same pass: the watchdog, the status and the factor.
+  EXPECT_THAT(SinglesSince(singles),
+              ElementsAre(_, double{online::OutputsNotCarriedStatus}, 0.0));
+
+  std::vector<std::pair<double, double>> records;
+  for (int s = 0; s < 3 * OutcomePeriod && records.size() < 2; ++s) {
+    RunInRealTime(1);
+    records = RecordsFrom(refusedFrom);
+  }
+  EXPECT_THAT(records, ElementsAre(std::pair(double{online::OutputsNotCarriedStatus}, 0.0),
+                                   std::pair(0.0, 100.0)));
+  EXPECT_TRUE(ListHolds("OPC Write Refused"));
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
 // How the server answers the one pass whose moves it answers after that pass stopped waiting.
 struct LateAnswer {
   const char* name;
@@ -273,7 +302,7 @@ class OpcUnansweredAtExitTest : public OpcPassOutcomeTest {
 };
 
 // The program is stopped while the server still holds the answer to one pass's moves: the exit
-// records that run once, not as control, for its moves were not answered within its pass.
+// records that run once, not as control, for its moves went unanswered within their call limit.
 TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOnceWithoutControl) {
   ui::WallTime lateFrom;
   ASSERT_NO_FATAL_FAILURE(LeaveMovesUnanswered(lateFrom));
@@ -282,7 +311,7 @@ TEST_F(OpcUnansweredAtExitTest, ARunWhoseMovesAreUnansweredAtTheExitIsRecordedOn
   ASSERT_TRUE(S().Ended);
   EXPECT_EQ(FactorsRecordedFrom(lateFrom).size(), 1u) << "the run is recorded once";
   EXPECT_EQ(RecordsKept().back(), std::pair(double{online::OutputsNotCarriedStatus}, 0.0));
-  EXPECT_EQ(S().Runs.Last(1).found, processlink::OpcWriteUnconfirmedCause);
+  EXPECT_EQ(S().Runs.Last(1).found, processlink::OpcWriteUnansweredCause);
   ASSERT_TRUE(server->DelayAnswers({}));
 }
 

@@ -1,7 +1,8 @@
 // The online program controlling over an OPC link whose server takes 3 s over every request,
 // inside the call limit, with 5 s periods: a pass costs the link its read and its write, never a
 // read of the server's namespace table on top for its write; every pass's moves reach the server a
-// pass late at most, and no history record says control for moves the server did not take.
+// pass late at most, each pass is judged by its own answers (the server took them: its record
+// says control), and the service factor the plant is told agrees with the records.
 
 #include <algorithm>
 #include <chrono>
@@ -22,10 +23,22 @@ using link::testing::TestServer;
 using namespace std::chrono_literals;
 
 constexpr int SlowPeriod = 5;  // seconds: the run period, the link period and the scheduler tick
-constexpr int AnswerMs = 3000;
+
+// How late the server answers: every request 3 s late, in order; or reads and writes so late,
+// each inside the call limit, that a write, which waits for the table a read in flight brings,
+// is answered after the next pass has begun.
+struct SlowAnswers {
+  const char* name;
+  std::map<std::string, int> delaysMs;
+};
+
+void PrintTo(const SlowAnswers& answers, std::ostream* out) {
+  *out << answers.name;
+}
 constexpr std::size_t PassesWatched = 14;
 
-class OpcSlowAnswersTest : public SecuredOpcFixture {
+class OpcSlowAnswersTest : public SecuredOpcFixture,
+                           public ::testing::WithParamInterface<SlowAnswers> {
  protected:
   OpcSlowAnswersTest() : SecuredOpcFixture(SlowPeriod, SlowPeriod) {}
 
@@ -74,17 +87,20 @@ class OpcSlowAnswersTest : public SecuredOpcFixture {
   std::size_t setpointSlot_ = 0;
 };
 
-TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
+TEST_P(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
   Run(12 * SlowPeriod);
   ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const std::string setpointTag = MvName(1) + ".SP";
   setpointSlot_ = WriteSlot(setpointTag);
   ASSERT_GT(setpointSlot_, 0u);
+  const processlink::LinkState& link = parts->link;
+  const long factorHandle = link.OpcItemHandles[static_cast<std::size_t>(link.Counts.ReadCount + 3)];
+  const std::size_t singlesBefore = recorder->singles.size();
 
   // The plant's own session would wait on the slow answers too: it rests meanwhile, while the
   // controller moves its MVs on its own each pass.
   beforeEachSecond = {};
-  ASSERT_TRUE(server->DelayAnswers({{"*", AnswerMs}}));
+  ASSERT_TRUE(server->DelayAnswers(GetParam().delaysMs));
   std::map<std::string, int> before = server->RequestCounts();
   watching_ = true;
   const std::size_t recordsBefore = RecordsKept().size();
@@ -126,8 +142,27 @@ TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   const auto control = std::count_if(records.begin() + static_cast<long>(recordsBefore),
                                      records.end(), [](const auto& r) { return r.second > 0; });
   EXPECT_LE(control, made["Write"] - before["Write"]);
+  // The server took every pass's moves within the call limit: at least 9 records in 10 say
+  // control, and the plant was told a factor of 0 for none of them.
+  const auto kept = static_cast<long>(records.size() - recordsBefore);
+  std::string byRecord;
+  for (auto r = records.begin() + static_cast<long>(recordsBefore); r != records.end(); ++r)
+    byRecord += " " + std::to_string(static_cast<int>(r->first)) + "/" +
+                std::to_string(static_cast<int>(r->second));
+  std::cout << control << " of " << kept << " records say control:" << byRecord << "\n";
+  EXPECT_GE(10 * control, 9 * kept) << control << " of " << kept << " records say control";
+  const auto toldNone = std::count_if(
+      recorder->singles.begin() + static_cast<long>(singlesBefore), recorder->singles.end(),
+      [&](const auto& single) { return single.first == factorHandle && NumberOf(single.second) == 0.0; });
+  EXPECT_LE(toldNone, kept - control);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpcSlowAnswersTest,
+    ::testing::Values(SlowAnswers{"EveryAnswer3s", {{"*", 3000}}},
+                      SlowAnswers{"WritesAfterTheNextPassBegins", {{"Read", 4500}, {"Write", 4000}}}),
+    [](const ::testing::TestParamInfo<SlowAnswers>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::testing

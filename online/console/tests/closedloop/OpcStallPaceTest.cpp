@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,17 @@ steady_clock::duration LongestGap(steady_clock::time_point from,
   return std::max(longest, to - from);
 }
 
-class OpcStallPaceTest : public SecuredOpcFixture {
+// Whether the controller predicts only, or controls and writes its moves each pass.
+struct StallCase {
+  const char* name;
+  int predictOnly;  // PREDCTL
+};
+
+void PrintTo(const StallCase& stallCase, std::ostream* out) {
+  *out << stallCase.name;
+}
+
+class OpcStallPaceTest : public SecuredOpcFixture, public ::testing::WithParamInterface<StallCase> {
  protected:
   OpcStallPaceTest() : SecuredOpcFixture(Period, Period) {}
 
@@ -87,9 +98,9 @@ class OpcStallPaceTest : public SecuredOpcFixture {
       std::make_shared<std::vector<steady_clock::time_point>>();
 };
 
-TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAreBad) {
+TEST_P(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAreBad) {
   plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 1);
+  plant->Set("PREDCTL", GetParam().predictOnly);
   StartWarmBoot();
   ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
   RunInRealTime(2 * Period);
@@ -110,8 +121,13 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   // A pass waits for its own read and for its own writes at most 1.5 s each, never the call
   // limit; the rest of the margin is its own work.
   constexpr auto Margin = 3500ms;
-  EXPECT_LE(LongestGap(watchFrom, *displayEnds, watchTo), std::chrono::seconds(Period) + Margin);
-  EXPECT_LE(LongestGap(watchFrom, *controlEnds, watchTo), std::chrono::seconds(Period) + Margin);
+  const auto displayGap = LongestGap(watchFrom, *displayEnds, watchTo);
+  const auto controlGap = LongestGap(watchFrom, *controlEnds, watchTo);
+  std::cout << "longest gaps in the stall: display "
+            << std::chrono::duration<double>(displayGap).count() << " s, control "
+            << std::chrono::duration<double>(controlGap).count() << " s\n";
+  EXPECT_LE(displayGap, std::chrono::seconds(Period) + Margin);
+  EXPECT_LE(controlGap, std::chrono::seconds(Period) + Margin);
   EXPECT_LE(longestPass, 500ms);
   EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "BAD ");
   EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
@@ -122,6 +138,11 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   EXPECT_EQ(S().Displayed().Process.Cv[1].CvQuality, "GOOD");
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OpcStallPaceTest,
+    ::testing::Values(StallCase{"Predicting", 1}, StallCase{"Controlling", 0}),
+    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::testing

@@ -45,6 +45,7 @@ class WriteRecordingModule : public processlink::OpcModule {
   bool WritesOnTheirWay() const override { return module_.WritesOnTheirWay(); }
   bool SettleWritesOnTheirWay() override { return module_.SettleWritesOnTheirWay(); }
   bool WritesOnTheirWayEnded() const override { return module_.WritesOnTheirWayEnded(); }
+  bool AwaitWritesOnTheirWay() override { return module_.AwaitWritesOnTheirWay(); }
 
   std::vector<WriteList> lists;
   // Every single written, with the handle of its item.

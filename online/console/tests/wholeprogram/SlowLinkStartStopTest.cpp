@@ -49,7 +49,7 @@ class SlowLinkStartStopTest : public ::testing::Test {
 // Every answer held a second and the server's operation limit at two nodes a call, so that the
 // link start's item calls would run for about a minute: SIGTERM in the middle of them ends the
 // program within the call limit and the exit path; at most the one call already on its way
-// reaches the server after the signal.
+// reaches the server after the signal, besides the session's close, which the server receives.
 TEST_F(SlowLinkStartStopTest, SigtermEndsTheProgramWithinTheCallLimitAndBeginsNoNewCall) {
   link::testing::TestServerOptions options;
   options.answerDelaysMs = {{"*", 1000}};
@@ -63,14 +63,18 @@ TEST_F(SlowLinkStartStopTest, SigtermEndsTheProgramWithinTheCallLimitAndBeginsNo
       << server->Output();
   ASSERT_TRUE(program.Running());
 
-  const int before = TotalRequests(server->RequestCounts());
+  std::map<std::string, int> before = server->RequestCounts();
   ASSERT_TRUE(program.Signal(SIGTERM));
   const auto took = program.AwaitEnd(OpcCallLimit + ExitPathAllowance + 120s);
   ASSERT_TRUE(took.has_value()) << "still running two minutes after SIGTERM";
   EXPECT_LE(*took, OpcCallLimit + ExitPathAllowance) << InSeconds(*took);
   EXPECT_EQ(program.ExitCode(), 0);
-  const std::map<std::string, int> after = server->RequestCounts();
-  EXPECT_LE(TotalRequests(after) - before, 1)
+  std::map<std::string, int> after = server->RequestCounts();
+  EXPECT_EQ(after["CloseSession"] - before["CloseSession"], 1)
+      << "counts now " << ::testing::PrintToString(after);
+  before.erase("CloseSession");
+  after.erase("CloseSession");
+  EXPECT_LE(TotalRequests(after) - TotalRequests(before), 1)
       << "requests after SIGTERM; counts now " << ::testing::PrintToString(after);
   EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
 }

@@ -38,6 +38,9 @@ constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // once it asks what became of them (at the latest at the next pass). An outcome is never counted
 // for another pass; one that comes after the asking is only listed.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
+// The longest the writes of a pass may take from when they were asked: the wait for the
+// namespace table a read in flight brings, then the write itself, each within a call's limit.
+constexpr std::chrono::milliseconds WritesLimit = 2 * ConnectLimit;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
 constexpr char ServerNotConnecting[] = " Server Not Connecting";
@@ -547,11 +550,18 @@ bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
   const auto outcomes = Queue(std::move(writes));
   if (!path_.AwaitWithin(outcomes, deadline)) {
     writeFailure_ = OpcWriteUnconfirmedCause;
-    onTheirWay_ = OwnWrites{std::move(own), outcomes};
+    onTheirWay_ = OwnWrites{std::move(own), outcomes, deadline - PassWait + WritesLimit};
     return false;
   }
   NoteEndedWrites();
   return OwnWritten(own, outcomes.get());
+}
+
+bool OpcClientModule::AwaitWritesOnTheirWay() {
+  if (!onTheirWay_) return true;
+  // A copy: the window events run meanwhile may settle them.
+  const OwnWrites asked = *onTheirWay_;
+  return path_.AwaitWithin(asked.outcomes, asked.answerDue);
 }
 
 bool OpcClientModule::SettleWritesOnTheirWay() {

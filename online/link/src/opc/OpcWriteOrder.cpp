@@ -13,7 +13,6 @@ bool OpcWriteOrder::TakeIn(link::Handle connection, link::Handle group,
                            const std::vector<OpcItemWrite>& writes) {
   const std::lock_guard lock(mutex_);
   if (sending_ || connection != connection_ || group != group_) return false;
-  askedAt_ = std::chrono::steady_clock::now();
   for (const OpcItemWrite& write : writes) {
     const auto same = std::ranges::find(writes_, write.index, &OpcItemWrite::index);
     if (same == writes_.end())
@@ -26,12 +25,10 @@ bool OpcWriteOrder::TakeIn(link::Handle connection, link::Handle group,
 
 std::vector<std::pair<int, link::ItemWrite>> OpcWriteOrder::SendBy(link::OpcClient& client) {
   std::vector<OpcItemWrite> writes;
-  std::chrono::steady_clock::time_point askedAt;
   {
     const std::lock_guard lock(mutex_);
     sending_ = true;
     writes = writes_;
-    askedAt = askedAt_;
   }
   std::vector<std::pair<int, link::ItemWrite>> outcomes;
   std::vector<link::Handle> items;
@@ -44,7 +41,7 @@ std::vector<std::pair<int, link::ItemWrite>> OpcWriteOrder::SendBy(link::OpcClie
   }
   if (!items.empty()) {
     const std::vector<link::ItemWrite> batch =
-        client.WriteItemsAskedAt(connection_, group_, items, values, askedAt);
+        client.WriteItems(connection_, group_, items, values);
     for (std::size_t k = 0; k < batch.size() && k < outcomes.size(); ++k)
       outcomes[k].second = batch[k];
   }

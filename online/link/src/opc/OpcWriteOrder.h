@@ -4,7 +4,6 @@
 // of the same item replace theirs, so that an item is sent its newest value once, not a queue of
 // values the plant has no more use for.
 
-#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -39,8 +38,6 @@ class OpcWriteOrder {
   std::mutex mutex_;
   bool sending_ = false;              // guarded by mutex_
   std::vector<OpcItemWrite> writes_;  // guarded by mutex_
-  // When the newest of the writes was asked for; guarded by mutex_.
-  std::chrono::steady_clock::time_point askedAt_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace torve::processlink

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "torve/link/Deadline.h"
+#include "ua/Services.h"
 
 namespace torve::link::ua {
 namespace {
@@ -400,7 +401,7 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response, const 
       WithinDeadline(callLimit.value_or(std::chrono::milliseconds(callTimeoutMs_)));
   if (limit.count() == 0) {
     // An answer could not come in time: the exchange this call belongs to is over.
-    Fail("no time left before the deadline");
+    FailAtDeadline("no time left before the deadline");
     return std::nullopt;
   }
   auto pending = std::make_shared<Pending>();
@@ -422,8 +423,11 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response, const 
     // A server that does not answer in time is taken for lost: a half-open connection or a
     // silent server would otherwise cost the whole limit at every later call.
     lock.unlock();
-    Fail(Clock::now() >= EndBy() ? "no answer before the deadline"
-                                 : "no answer within the call's time limit");
+    if (Clock::now() >= EndBy()) {
+      FailAtDeadline("no answer before the deadline");
+    } else {
+      Fail("no answer within the call's time limit");
+    }
     return std::nullopt;
   }
   return std::move(pending->reply);
@@ -581,6 +585,18 @@ void Channel::Fail(const std::string& reason) {
   std::lock_guard lock(pendingMutex_);
   for (auto& [id, pending] : failed) pending->done = true;
   answered_.notify_all();
+}
+
+void Channel::FailAtDeadline(const std::string& reason) {
+  bool session = false;
+  {
+    std::lock_guard lock(sendMutex_);
+    session = authenticationToken_ != NodeId{};
+  }
+  if (alive_ && opened_ && session) {
+    SendFrame("MSG", MessageId::CloseSessionRequest, NextRequestId(), WriteCloseSession, 0);
+  }
+  Fail(reason);
 }
 
 void Channel::Close() {

@@ -154,6 +154,10 @@ class Channel {
   std::optional<Reply> ParseAnswer(const Pending& pending, Bytes body);
   void Complete(std::uint32_t requestId, std::optional<Reply> reply);
   std::uint32_t NextRequestId() { return nextRequestId_++; }
+  // Closes the channel at once for the deadline's end of the exchange (see Fail): a session the
+  // channel carries is first told it ends (CloseSession, its answer not waited for), so that it
+  // does not stay on the server until its timeout.
+  void FailAtDeadline(const std::string& reason);
   // How long a wait of `limit` may last before the deadline; zero once it has passed.
   std::chrono::milliseconds WithinDeadline(std::chrono::milliseconds limit) const;
   // The deadline and the stop's, whichever comes first, as they are now.

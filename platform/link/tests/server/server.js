@@ -58,7 +58,8 @@
 //   {"id": n, "renumber": [uri, uri]}  the two namespaces change places in the namespace table:
 //                                       each index and its nodes now belong to the other URI,
 //                                       and the tags named by URI follow their URI
-//   {"id": n, "counts": true}  writes "COUNTS {request type: requests received, ...}"
+//   {"id": n, "counts": true}  writes "COUNTS {request type: requests received, ...}", with
+//                              "NamespaceArrayRead": the Reads of the namespace table alone
 //   {"id": n, "delays": {request type: ms, ...}}  from then on the requests of each type are
 //                                answered that much later, as "delays" of the configuration
 //   {"id": n, "faultNamespaceRead": bool}  as "faultNamespaceRead" of the configuration, from now
@@ -215,6 +216,12 @@ async function start(config, served) {
 
 const NAMESPACE_ARRAY = 2255;
 
+// A Read of the namespace table alone, not carried on a read of other nodes.
+function readsOnlyNamespaceArray(request) {
+  const nodes = request.nodesToRead || [];
+  return nodes.length === 1 && readsNamespaceArray(request);
+}
+
 function readsNamespaceArray(request) {
   return (request.nodesToRead || []).some(
     (node) => node.nodeId.namespace === 0 && node.nodeId.value === NAMESPACE_ARRAY,
@@ -236,6 +243,9 @@ class RequestWatch {
     server.on_request = (message, channel) => {
       const type = message.request.schema.name.replace(/Request$/, "");
       this.counts[type] = (this.counts[type] || 0) + 1;
+      if (type === "Read" && readsOnlyNamespaceArray(message.request)) {
+        this.counts.NamespaceArrayRead = (this.counts.NamespaceArrayRead || 0) + 1;
+      }
       if (this.faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
         const fault = new ServiceFault({
           responseHeader: { serviceResult: StatusCodes.BadInternalError },

@@ -106,6 +106,10 @@ class ProcessLink {
   // True once the moves the last WriteOutputs left on their way have an answer (written, refused
   // or failed), or when none are on their way.
   virtual bool MovesOnTheirWayAnswered() const { return true; }
+  // Waits, letting window events run, for the answer of the moves the last WriteOutputs left on
+  // their way, at most until their calls' limit has passed: they are judged by their own answer,
+  // not by what began meanwhile. True once they have it, or when none are on their way.
+  virtual bool AwaitMovesOnTheirWay() { return MovesOnTheirWayAnswered(); }
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
   // True while a plant input found incomplete is to be looked at again soon: the display cycle

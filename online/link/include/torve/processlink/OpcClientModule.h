@@ -94,6 +94,9 @@ class OpcClientModule : public OpcModule {
   // The writes of the last WriteAll only: a later WriteAll forgets those not asked about.
   bool SettleWritesOnTheirWay() override;
   bool WritesOnTheirWayEnded() const override;
+  // Waits for the writes on their way at most until their calls' limit has passed since they
+  // were asked for.
+  bool AwaitWritesOnTheirWay() override;
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 
@@ -234,6 +237,8 @@ class OpcClientModule : public OpcModule {
   struct OwnWrites {
     std::vector<int> indexes;
     OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
+    // By when their calls have ended, answered or not, within their limits.
+    std::chrono::steady_clock::time_point answerDue;
   };
   std::optional<OwnWrites> onTheirWay_;
   // Every call to the server; last, so that it waits for the call in flight before the rest goes.

@@ -71,6 +71,9 @@ class OpcModule {
   virtual bool SettleWritesOnTheirWay() { return false; }
   // True once every write the last WriteAll left on their way has ended, or when none are.
   virtual bool WritesOnTheirWayEnded() const { return true; }
+  // Waits, letting window events run, until every write the last WriteAll left on their way has
+  // ended or their calls' limit has passed; true when they ended (or none are on their way).
+  virtual bool AwaitWritesOnTheirWay() { return WritesOnTheirWayEnded(); }
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.

@@ -50,6 +50,10 @@ std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link);
 // True once the moves the last WriteOutputs left on their way to an OPC module have an answer,
 // or when none are on their way.
 bool MovesOnTheirWayAnswered(const LinkState& link);
+// Waits for the answer of the moves the last WriteOutputs left on their way to an OPC module, at
+// most until their calls' limit has passed; true once they have it, or when none are on their
+// way.
+bool AwaitMovesOnTheirWay(LinkState& link);
 
 // The process link of the online program over one state and one link state.
 class PlantLink : public online::ProcessLink {
@@ -66,6 +70,7 @@ class PlantLink : public online::ProcessLink {
   bool MovesOnTheirWayAnswered() const override {
     return processlink::MovesOnTheirWayAnswered(link_);
   }
+  bool AwaitMovesOnTheirWay() override { return processlink::AwaitMovesOnTheirWay(link_); }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
   bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
 

@@ -122,14 +122,6 @@ class OpcClient {
   virtual std::vector<ItemWrite> WriteItems(Handle connection, Handle group,
                                             std::span<const Handle> items,
                                             std::span<const OpcVariant> values) = 0;
-  // The same for values whose writing was asked for at `askedAt`, before the call when they
-  // waited for another call to end: a client may rely on what the server told it after that
-  // time, as if told at the call.
-  virtual std::vector<ItemWrite> WriteItemsAskedAt(
-      Handle connection, Handle group, std::span<const Handle> items,
-      std::span<const OpcVariant> values, std::chrono::steady_clock::time_point /*askedAt*/) {
-    return WriteItems(connection, group, items, values);
-  }
 
   // From now on every value change of the connection's items goes to `sink`. False when the
   // connection is unknown.

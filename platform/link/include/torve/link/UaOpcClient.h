@@ -71,12 +71,6 @@ class UaOpcClient final : public OpcClient {
                       const OpcVariant& value) override;
   std::vector<ItemWrite> WriteItems(Handle connection, Handle group, std::span<const Handle> items,
                                     std::span<const OpcVariant> values) override;
-  // Written without reading the server's namespace table first when an answer that came after
-  // `askedAt` showed the table unchanged.
-  std::vector<ItemWrite> WriteItemsAskedAt(Handle connection, Handle group,
-                                           std::span<const Handle> items,
-                                           std::span<const OpcVariant> values,
-                                           std::chrono::steady_clock::time_point askedAt) override;
   bool EnableNotification(Handle connection, NotificationSink sink) override;
   bool Refresh(Handle connection, Handle group) override;
   void SetDeadline(std::chrono::steady_clock::time_point deadline) override;
