@@ -24,7 +24,7 @@ void LinkCore::SetTimer(std::int32_t periodMs) {
 }
 
 std::int32_t LinkCore::SetFrequency(std::int32_t seconds) {
-  return Guarded("SET_FREQUENCY", 0, [&] {
+  return Exported("SET_FREQUENCY", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     const std::int64_t wanted = std::int64_t{seconds} * 1000;

@@ -158,7 +158,7 @@ void LinkCore::ReleaseConnections() {
 }
 
 std::int32_t LinkCore::StartCommunications() {
-  return Guarded("START_COMMUNICATIONS", 0, [&] {
+  return Exported("START_COMMUNICATIONS", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     Log("Entering START_COMMUNICATIONS");
@@ -308,7 +308,7 @@ bool LinkCore::EveryOpcItemHasAValue() const {
 }
 
 std::int32_t LinkCore::StopCommunications() {
-  return Guarded("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
+  return Exported("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
 }
 
 std::int32_t LinkCore::Stop() {

@@ -20,6 +20,7 @@
 
 #include "torve/link/DdeTransport.h"
 #include "torve/link/OpcClient.h"
+#include "torve/linklib/ExportGate.h"
 #include "torve/linklib/HostBridge.h"
 #include "torve/linklib/LatestChanges.h"
 #include "torve/linklib/LinkDiagnostics.h"
@@ -42,6 +43,11 @@ class LinkCore {
   LinkCore& operator=(const LinkCore&) = delete;
 
   // --- Exports ---
+  // Each is refused (it does nothing and gives what it gives when it cannot act, with a line in
+  // the diagnostic log) when called from another thread than the attached host's, or while
+  // another export runs; READ_PERCENT may be called while another export of the host's thread
+  // runs its events.
+  // 1; 0 when a host is attached already.
   std::int32_t AttachHost(const TorveLinkHost* host);
   // 1; 0 with communications stopped and the library not initialised when a count or text does
   // not fit the table or its field, or a text is missing.
@@ -171,6 +177,11 @@ class LinkCore {
   // The stop without its guard, for the exports that stop on the way.
   std::int32_t Stop();
   void Tick();
+  // Runs an export's work once the gate lets it in (`reentrant` as ExportGate::Enter), guarded;
+  // `refused` with the refusal logged when the gate does not.
+  template <class Result, class Work>
+  Result Exported(const char* name, Result refused, Work work, bool reentrant = false) noexcept;
+  void LogRefusal(const char* name, const char* why) noexcept;
   // Runs an export's work; an exception it lets out is noted and `refused` given instead.
   template <class Result, class Work>
   Result Guarded(const char* name, Result refused, Work work) noexcept;
@@ -190,6 +201,7 @@ class LinkCore {
   // Counts starts and stops, so that a reconnect that ended after one is not taken.
   std::uint64_t opcGeneration_ = 0;
   bool opcReconnecting_ = false;
+  ExportGate gate_;
   HostBridge host_;
   LatestChanges opcChanges_;
   LinkDiagnostics diagnostics_;
@@ -204,6 +216,17 @@ class LinkCore {
   // The reason the OPC notifications ended that was logged last.
   std::string loggedOpcFailure_;
 };
+
+template <class Result, class Work>
+Result LinkCore::Exported(const char* name, Result refused, Work work, bool reentrant) noexcept {
+  if (const char* why = gate_.Enter(reentrant)) {
+    LogRefusal(name, why);
+    return refused;
+  }
+  const Result result = Guarded(name, refused, std::move(work));
+  gate_.Leave();
+  return result;
+}
 
 template <class Result, class Work>
 Result LinkCore::Guarded(const char* name, Result refused, Work work) noexcept {
