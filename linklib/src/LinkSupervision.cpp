@@ -100,6 +100,12 @@ void LinkCore::Tick() {
                                   opc_->IsConnected(state_.OpcServer) &&
                                   !opc_->NotificationFailure(state_.OpcServer).empty();
   if (notificationsEnded) RefreshOpc();
+  // A connection that got none of its items (the server's namespace table could not be read)
+  // brings no values: they are asked for again at every tick until they are there.
+  if (state_.OpcMode() && state_.Started && !opcReconnecting_ &&
+      opc_->IsConnected(state_.OpcServer) && OpcItemsMissing()) {
+    AddMissingOpcItems();
+  }
   if (Silent()) {
     Log("Communications Refreshing");
     if (state_.OpcMode()) {

@@ -122,9 +122,19 @@ bool LinkCore::LinkAlive() const {
   if (state_.OpcMode()) {
     // A connection whose notifications ended brings no values: its table goes stale.
     return state_.OpcServer != link::kFailed && opc_->IsConnected(state_.OpcServer) &&
-           opc_->NotificationFailure(state_.OpcServer).empty();
+           opc_->NotificationFailure(state_.OpcServer).empty() && !OpcItemsMissing();
   }
   return state_.Conversation != 0;
+}
+
+bool LinkCore::OpcItemsMissing() const {
+  bool named = false;
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    if (NameHasNoTag(table_[i].Name)) continue;
+    if (table_[i].OpcItem != link::kFailed && table_[i].OpcItem != 0) return false;
+    named = true;
+  }
+  return named;
 }
 
 void LinkCore::LogOpcFailure() {

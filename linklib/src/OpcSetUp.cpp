@@ -107,6 +107,36 @@ void LinkCore::ReconnectOpc() {
       [this] { opcReconnecting_ = false; });
 }
 
+void LinkCore::AddMissingOpcItems() {
+  if (opcAddingItems_) return;
+  opcAddingItems_ = true;
+  OpcSetUp plan{state_.OpcServer, state_.OpcGroup, state_.UpdateRate, {}, {}};
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) plan.items.push_back(table_[i].OpcItem);
+  RunOpcCalls(
+      "supervision tick",
+      [this, plan = std::move(plan), names = NamesToStart(),
+       generation = opcGeneration_]() mutable {
+        AddOpcItems(*opc_, names, plan);
+        const link::Handle server = plan.server, group = plan.group;
+        // Taken on the host's thread before any value of the new items arrives there.
+        host_.Post([this, plan = std::move(plan), generation] {
+          Guarded("supervision tick", [&] { TakeAddedOpcItems(plan, generation); });
+        });
+        if (!opcEnding_) opc_->Refresh(server, group);
+      },
+      [this] { opcAddingItems_ = false; });
+}
+
+void LinkCore::TakeAddedOpcItems(const OpcSetUp& made, std::uint64_t generation) {
+  opcAddingItems_ = false;
+  // The items of a connection that has gone since (a start, a stop, a reconnect) go with it.
+  if (generation != opcGeneration_ || made.server != state_.OpcServer) return;
+  LogLines(made.lines);
+  for (std::uint32_t i = 0; i < state_.TagCount && i < made.items.size(); ++i) {
+    table_[i].OpcItem = made.items[i];
+  }
+}
+
 void LinkCore::SetSettingsFolder(std::filesystem::path folder) {
   std::lock_guard lock(settingsMutex_);
   settingsFolder_ = std::move(folder);

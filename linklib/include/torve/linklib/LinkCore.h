@@ -156,8 +156,11 @@ class LinkCore {
   // Runs `work` on the OPC thread (once that has ended, at the unload, at once); an exception it
   // lets out is noted on the host's thread as a failure of `name`, and `failed` runs there then.
   void RunOpcCalls(const char* name, std::function<void()> work, std::function<void()> failed = {});
-  // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come.
+  // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come
+  // and that has items to bring values.
   bool LinkAlive() const;
+  // True when tags are named but none has an OPC item.
+  bool OpcItemsMissing() const;
   // Logs why the OPC notifications ended, once for each reason.
   void LogOpcFailure();
   // Supervision.
@@ -173,6 +176,12 @@ class LinkCore {
   void ReconnectOpc();
   // Takes what a reconnect made, unless a start or stop came in between (then it is ended).
   void TakeOpcReconnection(OpcSetUp made, std::uint64_t generation);
+  // Asks the server again for the items of a connection that has none (its namespace table could
+  // not be read when they were added), the table read again with them, away from the host's
+  // thread; nothing while that is under way. The host's thread takes the items once they are
+  // there, unless the connection is no longer the link's.
+  void AddMissingOpcItems();
+  void TakeAddedOpcItems(const OpcSetUp& made, std::uint64_t generation);
   void RunPostedWithoutHost();
   // The stop without its guard, for the exports that stop on the way.
   std::int32_t Stop();
@@ -201,6 +210,7 @@ class LinkCore {
   // Counts starts and stops, so that a reconnect that ended after one is not taken.
   std::uint64_t opcGeneration_ = 0;
   bool opcReconnecting_ = false;
+  bool opcAddingItems_ = false;
   ExportGate gate_;
   HostBridge host_;
   LatestChanges opcChanges_;
