@@ -150,7 +150,10 @@ void LinkCore::ReleaseConnections() {
     dde_->Disconnect(state_.Conversation);
     state_.Conversation = 0;
   }
+  // The OPC thread's reconnect or item repair under way ends at its next step.
   ++opcGeneration_;
+  opcReconnecting_ = false;
+  opcAddingItems_ = false;
   if (state_.OpcServer != link::kFailed) {
     opc_->Disconnect(state_.OpcServer);
     state_.OpcServer = link::kFailed;
@@ -269,7 +272,7 @@ bool LinkCore::StartDde() {
 bool LinkCore::InitializeOpc() {
   SetSettingsFolder(state_.HostFolder);
   OpcSetUp made;
-  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made);
+  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made, [] { return false; });
   LogLines(made.lines);
   state_.OpcServer = made.server;
   state_.OpcGroup = made.group;

@@ -60,11 +60,10 @@ TEST_F(LibraryItemRepair, ALinkStartedWithoutItemsGetsThemAtTheTicks) {
     clock.Wait(ui::Milliseconds(kStartPeriodMs));
     read = Eventually([&] {
       clock.ProcessEvents();
-      return library.READ_VALUE_LIST(values) == 1;
+      return library.READ_VALUE_LIST(values) == 1 && values[0] == 1.5f;
     });
   }
-  ASSERT_TRUE(read) << ::testing::PrintToString(LogTexts());
-  EXPECT_EQ(values[0], 1.5f);
+  ASSERT_TRUE(read) << values[0] << ::testing::PrintToString(LogTexts());
   // The write tag's item is there too: its writes reach the server.
   EXPECT_TRUE(Eventually([&] {
     clock.ProcessEvents();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,8 +71,8 @@ TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
   ASSERT_EQ(library.Export<std::int32_t()>("START_COMMUNICATIONS")(), 1)
       << ::testing::PrintToString(LogTexts());
 
-  // Every answer held 1.5 s, and the session ended: the next tick reconnects, slowly.
-  proxy.HoldChunks(1500ms);
+  // Every answer held 1 s, and the session ended: the next tick reconnects, slowly.
+  proxy.HoldChunks(1000ms);
   ASSERT_TRUE(server.KillSessions());
   float values[1] = {};
   ASSERT_TRUE(Eventually(
@@ -97,6 +98,16 @@ TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
       << std::chrono::duration<double>(took).count() << " s";
   // Ticks of the host's timer, had it been left running into the closed library.
   clock.Wait(ui::Milliseconds(4 * kStartPeriodMs));
+  // The reconnect ended at its next step: it added nothing more, was not said to be back, and
+  // its session was closed at the server (the server had ended the first one itself).
+  const std::vector<std::string> after = LogTexts();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Reconnected to Server"), 0)
+      << ::testing::PrintToString(after);
+  std::this_thread::sleep_for(2s);  // the proxy holds what was sent for 1 s
+  std::map<std::string, int> requests = server.RequestCounts();
+  EXPECT_EQ(requests["CreateSubscription"], 1) << ::testing::PrintToString(requests);
+  EXPECT_EQ(requests["CloseSession"], requests["CreateSession"] - 1)
+      << ::testing::PrintToString(requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, LibraryUnload,

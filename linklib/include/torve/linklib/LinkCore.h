@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -111,9 +112,10 @@ class LinkCore {
     std::vector<link::Handle> items;  // per tag, as LinkTag::OpcItem
     std::vector<std::string> lines;
   };
-  // Connects to `server` at `machine` and adds the group of `topic`.
+  // Connects to `server` at `machine` and adds the group of `topic`; no group once `ended`.
   static void ConnectOpc(link::OpcClient& opc, const std::string& machine,
-                         const std::string& server, const std::string& topic, OpcSetUp& made);
+                         const std::string& server, const std::string& topic, OpcSetUp& made,
+                         const std::function<bool()>& ended);
   // Gives each tag whose name is given in `names` (empty: not started) its item in `made.items`:
   // a tag shares the item of an earlier tag of the same name, else its name is asked of the
   // server, all names of a round in one batch. A name the server refused is asked again for
@@ -207,8 +209,9 @@ class LinkCore {
   std::atomic<bool> opcEnding_{false};
   // When the unload's exchanges with the OPC server end at the latest (none before the unload).
   std::chrono::steady_clock::time_point unloadBy_ = std::chrono::steady_clock::time_point::max();
-  // Counts starts and stops, so that a reconnect that ended after one is not taken.
-  std::uint64_t opcGeneration_ = 0;
+  // Counts starts and stops, so that the OPC thread's work begun before one ends, and what it
+  // made is not taken. Changed on the host's thread.
+  std::atomic<std::uint64_t> opcGeneration_{0};
   bool opcReconnecting_ = false;
   bool opcAddingItems_ = false;
   ExportGate gate_;
