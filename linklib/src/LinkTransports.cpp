@@ -212,11 +212,17 @@ std::int32_t LinkCore::StartCommunications() {
         table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
       }
     } else {
+      // The host's events run after each step, so that it may show the progress meanwhile; a
+      // timer of an earlier start does not tick into this one.
+      if (state_.TimerRunning) host_.StopTimer();
+      state_.TimerRunning = false;
+      ShowOpcStartProgress(0);
       const bool connected = InitializeOpc();
       if (TimedOut(deadline, "START_COMMUNICATIONS", "connecting") || !connected) {
         Log("OPC Initialization Failure");
         return 0;
       }
+      ShowOpcStartProgress(25);
     }
     const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
     if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
@@ -232,8 +238,10 @@ std::int32_t LinkCore::StartCommunications() {
     if (state_.OpcMode()) {
       AddOpcItems();
       if (TimedOut(deadline, "START_COMMUNICATIONS", "adding the items")) return 0;
+      ShowOpcStartProgress(50);
       EnableOpcNotification(deadline);
       if (TimedOut(deadline, "START_COMMUNICATIONS", "asking for the first values")) return 0;
+      ShowOpcStartProgress(100);
     } else {
       const std::uint32_t n = state_.TagCount;
       for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
@@ -251,6 +259,11 @@ std::int32_t LinkCore::StartCommunications() {
     Log("Leaving START_COMMUNICATIONS");
     return 1;
   });
+}
+
+void LinkCore::ShowOpcStartProgress(float percent) {
+  state_.Percent = percent;
+  host_.PumpMessages(1);
 }
 
 bool LinkCore::StartDde() {

@@ -126,6 +126,8 @@ class LinkCore {
   std::vector<std::string> NamesToStart() const;
   void LogLines(const std::vector<std::string>& lines);
   bool InitializeOpc();
+  // Sets the OPC start's progress and runs the host's events once.
+  void ShowOpcStartProgress(float percent);
   // The folder a connect begun now reads the security settings from. Any thread.
   void SetSettingsFolder(std::filesystem::path folder);
   void AddOpcItems();
