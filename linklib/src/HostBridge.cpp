@@ -3,29 +3,41 @@
 #include <chrono>
 #include <thread>
 
+#include "torve/linklib/LinkConstants.h"
+
 namespace torve::linklib {
 
 void HostBridge::Attach(const TorveLinkHost* host) {
-  StopTimer();
+  if (host_) Detach();
+  if (host == nullptr) return;
   std::lock_guard lock(mutex_);
-  // Run requests made to the old host are dropped with it; the new one gets its own.
-  runScheduled_ = false;
-  if (host == nullptr) {
-    host_.reset();
-    return;
-  }
   host_ = *host;
   if (!posted_.empty()) ScheduleRunLocked();
 }
 
-void HostBridge::Forget() {
-  // The host stays lent until it is detached: its timer, which calls into the library, is
-  // stopped through it before the library goes.
+void HostBridge::Detach() {
   StopTimer();
+  {
+    std::lock_guard lock(mutex_);
+    detaching_ = true;
+  }
+  // The host's queue may hold the request to run the posted work, which points into the
+  // library: it is run now, while the library is there, as the host runs its events: one pass
+  // first, which lets no time pass, then waits of 1 ms for a request still on its way.
+  const auto giveUpAt =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDetachRunLimitMs);
+  for (std::int32_t wait = 0;; wait = 1) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!runScheduled_) break;
+    }
+    if (std::chrono::steady_clock::now() >= giveUpAt) break;
+    host_->pump_messages(host_->context, wait);
+  }
   std::lock_guard lock(mutex_);
   host_.reset();
-  timer_ = 0;
   runScheduled_ = false;
+  detaching_ = false;
 }
 
 bool HostBridge::StartTimer(std::int32_t periodMs, std::function<void()> tick) {
@@ -70,6 +82,10 @@ void HostBridge::MessageBox(const char* text, const char* caption) {
 
 std::int64_t HostBridge::WallTimeMs() const {
   if (host_) return host_->wall_time_ms(host_->context);
+  return SystemWallTimeMs();
+}
+
+std::int64_t HostBridge::SystemWallTimeMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -78,7 +94,7 @@ std::int64_t HostBridge::WallTimeMs() const {
 void HostBridge::Post(std::function<void()> work) {
   std::lock_guard lock(mutex_);
   posted_.push_back(std::move(work));
-  if (host_ && !runScheduled_) ScheduleRunLocked();
+  if (host_ && !runScheduled_ && !detaching_) ScheduleRunLocked();
 }
 
 void HostBridge::ScheduleRunLocked() {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "Printf.h"
 
@@ -30,7 +31,10 @@ LinkCore::LinkCore(std::unique_ptr<link::DdeTransport> dde, std::unique_ptr<link
     : dde_(std::move(dde)), opc_(std::move(opc)), table_(kTableSize) {}
 
 LinkCore::~LinkCore() {
-  host_.Forget();
+  // The host's timer and posted work go before the library; the unload's own exports below are
+  // let in from the thread that unloads.
+  host_.Attach(nullptr);
+  gate_.SetHostThread({});
   unloadBy_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnloadLimitMs);
   EndOpcThread();
   // What the OPC thread posted is taken now: a reconnect's connection is closed with the link.
@@ -61,17 +65,32 @@ void LinkCore::NoteFailure(const char* name, const char* why) noexcept {
 }
 
 std::int32_t LinkCore::AttachHost(const TorveLinkHost* host) {
-  return Guarded("ATTACH_HOST", 0, [&] {
+  return Exported("ATTACH_HOST", 0, [&] {
+    if (host != nullptr && host_.Attached()) {
+      LogRefusal("ATTACH_HOST", "a host is attached already");
+      return 0;
+    }
     host_.Attach(host);
+    gate_.SetHostThread(host != nullptr ? std::this_thread::get_id() : std::thread::id());
     state_.TimerRunning = false;
     return 1;
   });
 }
 
+void LinkCore::LogRefusal(const char* name, const char* why) noexcept {
+  try {
+    // Possibly on another thread than the host's: the host is not asked the time.
+    diagnostics_.Log(std::string(name) + " refused: " + why,
+                     ToLocalTime(HostBridge::SystemWallTimeMs()));
+  } catch (...) {
+    // Not even the log can be written: the refusal's result says enough.
+  }
+}
+
 std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std::int32_t writeCount,
                                   std::int32_t opcSwitch, const char* server1, const char* server2,
                                   const char* topic, const char* machine) {
-  return Guarded("INITIALIZE", 0, [&] {
+  return Exported("INITIALIZE", 0, [&] {
     RunPostedWithoutHost();
     const bool countsFit = readCount >= 0 && writeCount >= 0 &&
                            std::int64_t{readCount} + writeCount <= std::int64_t{kTableSize};
@@ -85,6 +104,7 @@ std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std:
     }
     const std::string whole(name);
     state_.ControllerName = whole.substr(0, whole.find(' '));
+    diagnostics_.SetName(state_.ControllerName);
     state_.ReadCount = static_cast<std::uint32_t>(readCount);
     state_.WriteCount = static_cast<std::uint32_t>(writeCount);
     state_.OpcSwitch = opcSwitch;
@@ -104,7 +124,7 @@ std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std:
 }
 
 std::int32_t LinkCore::AddTag(std::uint32_t index, const char* name, std::int32_t flag) {
-  return Guarded("ADD_TAG", 0, [&] {
+  return Exported("ADD_TAG", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised || state_.ReadCount == 0 || state_.WriteCount == 0 ||
         index >= kTableSize || state_.TagCount >= kTableSize || !FitsField(name, kNameField)) {
@@ -118,7 +138,7 @@ std::int32_t LinkCore::AddTag(std::uint32_t index, const char* name, std::int32_
 }
 
 float LinkCore::ReadValue(const char* name) {
-  return Guarded("READ_VALUE", 0.0f, [&] {
+  return Exported("READ_VALUE", 0.0f, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0.0f;
     const std::int64_t index = FindTag(table_, state_.TagCount, name);
@@ -127,7 +147,7 @@ float LinkCore::ReadValue(const char* name) {
 }
 
 std::int32_t LinkCore::ReadValueList(float* values) {
-  return Guarded("READ_VALUE_LIST", 0, [&] {
+  return Exported("READ_VALUE_LIST", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised || values == nullptr) return 0;
     for (std::uint32_t i = 0; i < state_.ReadCount; ++i) values[i] = table_[i].Value;
@@ -138,7 +158,7 @@ std::int32_t LinkCore::ReadValueList(float* values) {
 }
 
 std::int32_t LinkCore::ReadUpdatedList(std::int32_t* flags) {
-  return Guarded("READ_UPDATED_LIST", 0, [&] {
+  return Exported("READ_UPDATED_LIST", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised || flags == nullptr) return 0;
     for (std::uint32_t i = 0; i < state_.ReadCount; ++i) {
@@ -151,14 +171,17 @@ std::int32_t LinkCore::ReadUpdatedList(std::int32_t* flags) {
 }
 
 float LinkCore::ReadPercent() {
-  return Guarded("READ_PERCENT", 0.0f, [&] {
-    RunPostedWithoutHost();
-    return state_.Percent;
-  });
+  return Exported(
+      "READ_PERCENT", 0.0f,
+      [&] {
+        RunPostedWithoutHost();
+        return state_.Percent;
+      },
+      true);
 }
 
 std::int32_t LinkCore::WriteValue(const char* name, float value) {
-  return Guarded("WRITE_VALUE", 0, [&] {
+  return Exported("WRITE_VALUE", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     const std::int64_t index = FindTag(table_, state_.TagCount, name);
@@ -170,7 +193,7 @@ std::int32_t LinkCore::WriteValue(const char* name, float value) {
 }
 
 std::int32_t LinkCore::WriteValueList(const float* values) {
-  return Guarded("WRITE_VALUE_LIST", 0, [&] {
+  return Exported("WRITE_VALUE_LIST", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised || values == nullptr) return 0;
     const std::uint32_t end = state_.ReadCount + state_.WriteCount;
@@ -190,14 +213,14 @@ std::int32_t LinkCore::WriteValueList(const float* values) {
 }
 
 std::int32_t LinkCore::Debug(const char* text) {
-  return Guarded("DEBUG", -1, [&] {
+  return Exported("DEBUG", -1, [&] {
     RunPostedWithoutHost();
     return LinkDiagnostics::Debug(text);
   });
 }
 
 std::int32_t LinkCore::DebugMode(std::int32_t flag) {
-  return Guarded("DEBUG_MODE", 0, [&] {
+  return Exported("DEBUG_MODE", 0, [&] {
     RunPostedWithoutHost();
     if (flag != 0) {
       diagnostics_.SetEnabled(true);
@@ -212,7 +235,7 @@ std::int32_t LinkCore::DebugMode(std::int32_t flag) {
 
 void LinkCore::Log(const std::string& text) {
   if (!diagnostics_.Enabled()) return;
-  diagnostics_.Log(text, state_.ControllerName, ToLocalTime(host_.WallTimeMs()));
+  diagnostics_.Log(text, ToLocalTime(host_.WallTimeMs()));
 }
 
 bool LinkCore::WriteSnapshot() {

@@ -41,7 +41,23 @@ LinkDiagnostics::LinkDiagnostics() {
   SetFolder({});
 }
 
+bool LinkDiagnostics::Enabled() const {
+  std::lock_guard lock(mutex_);
+  return enabled_;
+}
+
+void LinkDiagnostics::SetEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  enabled_ = enabled;
+}
+
+void LinkDiagnostics::SetName(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  name_ = name;
+}
+
 void LinkDiagnostics::SetFolder(const std::filesystem::path& folder) {
+  std::lock_guard lock(mutex_);
   std::filesystem::path log = folder / kLogFile;
   if (log == log_) return;
   log_ = std::move(log);
@@ -49,23 +65,22 @@ void LinkDiagnostics::SetFolder(const std::filesystem::path& folder) {
   counted_ = false;
 }
 
-void LinkDiagnostics::Log(const std::string& text, const std::string& name, const LocalTime& when) {
-  if (!enabled_ || busy_) return;
-  busy_ = true;
+void LinkDiagnostics::Log(const std::string& text, const LocalTime& when) {
+  std::lock_guard lock(mutex_);
+  if (!enabled_) return;
   if (!counted_) {
     lineCount_ = CountLines(log_);
     counted_ = true;
   }
   if (lineCount_ >= kLogMostLines) SetAside();
   const std::string line =
-      text + ", " + name + ", " + QuotedDate(when) + ", " + QuotedTime(when) + "\n";
+      text + ", " + name_ + ", " + QuotedDate(when) + ", " + QuotedTime(when) + "\n";
   bool written = false;
   if (std::FILE* log = std::fopen(log_.c_str(), "a")) {
     written = std::fwrite(line.data(), 1, line.size(), log) == line.size();
     written = std::fclose(log) == 0 && written;
   }
   if (written) lineCount_ += (!text.empty() && text.front() == '\n') ? 2 : 1;
-  busy_ = false;
 }
 
 // Renames the full log to the previous one (replacing it), so that the next line begins a new

@@ -24,7 +24,7 @@ void LinkCore::SetTimer(std::int32_t periodMs) {
 }
 
 std::int32_t LinkCore::SetFrequency(std::int32_t seconds) {
-  return Guarded("SET_FREQUENCY", 0, [&] {
+  return Exported("SET_FREQUENCY", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     const std::int64_t wanted = std::int64_t{seconds} * 1000;
@@ -100,6 +100,12 @@ void LinkCore::Tick() {
                                   opc_->IsConnected(state_.OpcServer) &&
                                   !opc_->NotificationFailure(state_.OpcServer).empty();
   if (notificationsEnded) RefreshOpc();
+  // A connection that got none of its items (the server's namespace table could not be read)
+  // brings no values: they are asked for again at every tick until they are there.
+  if (state_.OpcMode() && state_.Started && !opcReconnecting_ &&
+      opc_->IsConnected(state_.OpcServer) && OpcItemsMissing()) {
+    AddMissingOpcItems();
+  }
   if (Silent()) {
     Log("Communications Refreshing");
     if (state_.OpcMode()) {

@@ -122,9 +122,19 @@ bool LinkCore::LinkAlive() const {
   if (state_.OpcMode()) {
     // A connection whose notifications ended brings no values: its table goes stale.
     return state_.OpcServer != link::kFailed && opc_->IsConnected(state_.OpcServer) &&
-           opc_->NotificationFailure(state_.OpcServer).empty();
+           opc_->NotificationFailure(state_.OpcServer).empty() && !OpcItemsMissing();
   }
   return state_.Conversation != 0;
+}
+
+bool LinkCore::OpcItemsMissing() const {
+  bool named = false;
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    if (NameHasNoTag(table_[i].Name)) continue;
+    if (table_[i].OpcItem != link::kFailed && table_[i].OpcItem != 0) return false;
+    named = true;
+  }
+  return named;
 }
 
 void LinkCore::LogOpcFailure() {
@@ -140,7 +150,10 @@ void LinkCore::ReleaseConnections() {
     dde_->Disconnect(state_.Conversation);
     state_.Conversation = 0;
   }
+  // The OPC thread's reconnect or item repair under way ends at its next step.
   ++opcGeneration_;
+  opcReconnecting_ = false;
+  opcAddingItems_ = false;
   if (state_.OpcServer != link::kFailed) {
     opc_->Disconnect(state_.OpcServer);
     state_.OpcServer = link::kFailed;
@@ -158,7 +171,7 @@ void LinkCore::ReleaseConnections() {
 }
 
 std::int32_t LinkCore::StartCommunications() {
-  return Guarded("START_COMMUNICATIONS", 0, [&] {
+  return Exported("START_COMMUNICATIONS", 0, [&] {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     Log("Entering START_COMMUNICATIONS");
@@ -199,11 +212,17 @@ std::int32_t LinkCore::StartCommunications() {
         table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
       }
     } else {
+      // The host's events run after each step, so that it may show the progress meanwhile; a
+      // timer of an earlier start does not tick into this one.
+      if (state_.TimerRunning) host_.StopTimer();
+      state_.TimerRunning = false;
+      ShowOpcStartProgress(0);
       const bool connected = InitializeOpc();
       if (TimedOut(deadline, "START_COMMUNICATIONS", "connecting") || !connected) {
         Log("OPC Initialization Failure");
         return 0;
       }
+      ShowOpcStartProgress(25);
     }
     const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
     if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
@@ -219,8 +238,10 @@ std::int32_t LinkCore::StartCommunications() {
     if (state_.OpcMode()) {
       AddOpcItems();
       if (TimedOut(deadline, "START_COMMUNICATIONS", "adding the items")) return 0;
+      ShowOpcStartProgress(50);
       EnableOpcNotification(deadline);
       if (TimedOut(deadline, "START_COMMUNICATIONS", "asking for the first values")) return 0;
+      ShowOpcStartProgress(100);
     } else {
       const std::uint32_t n = state_.TagCount;
       for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
@@ -238,6 +259,11 @@ std::int32_t LinkCore::StartCommunications() {
     Log("Leaving START_COMMUNICATIONS");
     return 1;
   });
+}
+
+void LinkCore::ShowOpcStartProgress(float percent) {
+  state_.Percent = percent;
+  host_.PumpMessages(1);
 }
 
 bool LinkCore::StartDde() {
@@ -259,7 +285,7 @@ bool LinkCore::StartDde() {
 bool LinkCore::InitializeOpc() {
   SetSettingsFolder(state_.HostFolder);
   OpcSetUp made;
-  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made);
+  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made, [] { return false; });
   LogLines(made.lines);
   state_.OpcServer = made.server;
   state_.OpcGroup = made.group;
@@ -308,7 +334,7 @@ bool LinkCore::EveryOpcItemHasAValue() const {
 }
 
 std::int32_t LinkCore::StopCommunications() {
-  return Guarded("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
+  return Exported("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
 }
 
 std::int32_t LinkCore::Stop() {

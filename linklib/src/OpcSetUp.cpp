@@ -9,13 +9,15 @@
 namespace torve::linklib {
 
 void LinkCore::ConnectOpc(link::OpcClient& opc, const std::string& machine,
-                          const std::string& server, const std::string& topic, OpcSetUp& made) {
+                          const std::string& server, const std::string& topic, OpcSetUp& made,
+                          const std::function<bool()>& ended) {
   made.lines.push_back("Entering Initialize_OPC");
   made.server = opc.Connect(machine, server);
   made.lines.push_back(made.server != link::kFailed ? "Connected!" : "Not Connected!");
   if (made.server == link::kFailed && !opc.LastConnectError().empty()) {
     made.lines.push_back(opc.LastConnectError());
   }
+  if (ended()) return;
   made.updateRate = kOpcUpdateRateMs;
   made.group = opc.AddGroup(made.server, topic, made.updateRate);
   made.lines.push_back("Group Added");
@@ -85,26 +87,66 @@ void LinkCore::ReconnectOpc() {
       "Reconnect",
       [this, lost, plan = std::move(plan), names = NamesToStart(), machine = state_.Machine,
        server = state_.Server1, topic = state_.Topic, folder = state_.HostFolder,
-       generation = opcGeneration_]() mutable {
+       generation = opcGeneration_.load()]() mutable {
+        // A start, a stop or the unload ends the reconnect between two calls: what it made is
+        // closed at once, and nothing of it reaches the host.
+        const auto ended = [this, generation] {
+          return opcEnding_ || generation != opcGeneration_;
+        };
+        const auto close = [&] {
+          if (plan.server != link::kFailed) opc_->Disconnect(plan.server);
+        };
         if (lost != link::kFailed) opc_->Disconnect(lost);
+        if (ended()) return;
         SetSettingsFolder(std::move(folder));
-        ConnectOpc(*opc_, machine, server, topic, plan);
-        // Once the unload has begun, the connection is handed over as it is, to be closed.
-        if (plan.server != link::kFailed && !opcEnding_) AddOpcItems(*opc_, names, plan);
+        ConnectOpc(*opc_, machine, server, topic, plan, ended);
+        if (ended()) return close();
+        if (plan.server != link::kFailed) AddOpcItems(*opc_, names, plan);
+        if (ended()) return close();
         const link::Handle made = plan.server, group = plan.group;
         // Taken on the host's thread before any value of the new items arrives there.
         host_.Post([this, plan = std::move(plan), generation]() mutable {
           Guarded("Reconnect", [&] { TakeOpcReconnection(std::move(plan), generation); });
         });
-        if (made == link::kFailed || opcEnding_) return;
+        if (made == link::kFailed || ended()) return;
         const bool enabled = opc_->EnableNotification(made, OpcSink());
         host_.Post([this, enabled, generation] {
           if (generation == opcGeneration_)
             Log(enabled ? "Callback enabled" : "Callback not enabled");
         });
-        opc_->Refresh(made, group);
+        if (!ended()) opc_->Refresh(made, group);
       },
       [this] { opcReconnecting_ = false; });
+}
+
+void LinkCore::AddMissingOpcItems() {
+  if (opcAddingItems_) return;
+  opcAddingItems_ = true;
+  OpcSetUp plan{state_.OpcServer, state_.OpcGroup, state_.UpdateRate, {}, {}};
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) plan.items.push_back(table_[i].OpcItem);
+  RunOpcCalls(
+      "supervision tick",
+      [this, plan = std::move(plan), names = NamesToStart(),
+       generation = opcGeneration_.load()]() mutable {
+        AddOpcItems(*opc_, names, plan);
+        const link::Handle server = plan.server, group = plan.group;
+        // Taken on the host's thread before any value of the new items arrives there.
+        host_.Post([this, plan = std::move(plan), generation] {
+          Guarded("supervision tick", [&] { TakeAddedOpcItems(plan, generation); });
+        });
+        if (!opcEnding_) opc_->Refresh(server, group);
+      },
+      [this] { opcAddingItems_ = false; });
+}
+
+void LinkCore::TakeAddedOpcItems(const OpcSetUp& made, std::uint64_t generation) {
+  opcAddingItems_ = false;
+  // The items of a connection that has gone since (a start, a stop, a reconnect) go with it.
+  if (generation != opcGeneration_ || made.server != state_.OpcServer) return;
+  LogLines(made.lines);
+  for (std::uint32_t i = 0; i < state_.TagCount && i < made.items.size(); ++i) {
+    table_[i].OpcItem = made.items[i];
+  }
 }
 
 void LinkCore::SetSettingsFolder(std::filesystem::path folder) {
@@ -153,8 +195,8 @@ void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
 
 void LinkCore::TakeOpcReconnection(OpcSetUp made, std::uint64_t generation) {
   opcReconnecting_ = false;
-  if (generation != opcGeneration_) {
-    // A start or a stop came in between: what the reconnect made goes.
+  if (generation != opcGeneration_ || opcEnding_) {
+    // A start, a stop or the unload came in between: what the reconnect made goes.
     if (made.server != link::kFailed) {
       RunOpcCalls("Reconnect", [this, server = made.server] { opc_->Disconnect(server); });
     }

@@ -88,6 +88,29 @@ TEST_F(DdeLink, ProgressIsSeenFromThePumpAndValuesMayArriveDuringTheStart) {
   EXPECT_EQ(dde->AdviseLoops(), (std::set<std::string>{"SRV1/A", "SRV1/B", "SRV1/C", "SRV1/D"}));
 }
 
+// The host's events that the start runs may read its progress; any other export is refused there,
+// once per call, and the start goes on.
+TEST_F(DdeLink, AnExportFromTheEventsAStartRunsIsRefusedButTheProgress) {
+  dde->AddServer("SRV1", "TOPIC");
+  ASSERT_EQ(Init(3, 1), 1);
+  AddTags({"A", "B", "C", "D"});
+  StartLogging();
+  std::vector<float> seen;
+  std::vector<std::int32_t> added;
+  const ui::Clock::TimerId timer = clock.StartTimer(ui::Milliseconds(1), [&] {
+    seen.push_back(core->ReadPercent());
+    added.push_back(core->AddTag(3, "E", 1));
+  });
+  EXPECT_EQ(core->StartCommunications(), 1);
+  clock.StopTimer(timer);
+  EXPECT_EQ(seen, (std::vector<float>{25, 50, 75, 100}));
+  EXPECT_EQ(added, (std::vector<std::int32_t>(4, 0)));
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "ADD_TAG refused: called while another call runs"),
+            4);
+  EXPECT_EQ(core->Tag(3).Name, "D");
+}
+
 struct DataCase {
   const char* text;
   float stored;  // the value afterwards (the old value 7 when bad)

@@ -96,7 +96,7 @@ TEST_P(ExportGuard, AClientThatThrowsGivesTheRefusalAndALoggedReason) {
   EXPECT_EQ(logged, c.reachesClient);
   // The host goes on: its timer ticks (and meets the throwing client too), another export answers.
   EXPECT_NO_THROW(Pump(30000));
-  EXPECT_EQ(core->ReadPercent(), 0.0f);
+  EXPECT_EQ(core->Debug("after"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportGuard, ::testing::ValuesIn(ExportCases()),

@@ -1,13 +1,14 @@
 // libtorvelnk.so closed while its OPC thread reconnects to a server that answers slowly: the
 // host's STOP, detach and close, or a close without a detach, ends without a crash and within the
-// unload's limit, and the host's timer never calls into the closed library.
+// unload's limit, and the host's timer never calls into the closed library. A host that runs
+// every work posted to it, after the close too, is left nothing of the library by its detach.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "Eventually.h"
 #include "HostileProxy.h"
 #include "LibraryFixture.h"
+#include "OpenedLibrary.h"
+#include "QueueHost.h"
 #include "TestServer.h"
 #include "torve/linklib/ClockHost.h"
 #include "torve/linklib/LinkConstants.h"
@@ -26,28 +29,6 @@ namespace {
 using link::testing::Eventually;
 using link::testing::TestServer;
 using namespace std::chrono_literals;
-
-// The library opened as a C host opens it, with the exports it calls.
-class OpenedLibrary {
- public:
-  OpenedLibrary() : handle_(dlopen(TORVELNK_FILE, RTLD_NOW | RTLD_LOCAL)) {}
-  ~OpenedLibrary() { Close(); }
-  OpenedLibrary(const OpenedLibrary&) = delete;
-  OpenedLibrary& operator=(const OpenedLibrary&) = delete;
-
-  bool Opened() const { return handle_ != nullptr; }
-  template <class Function>
-  Function* Export(const char* name) const {
-    return reinterpret_cast<Function*>(dlsym(handle_, name));
-  }
-  void Close() {
-    if (handle_ != nullptr) dlclose(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  void* handle_;
-};
 
 struct UnloadCase {
   const char* name;
@@ -90,8 +71,8 @@ TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
   ASSERT_EQ(library.Export<std::int32_t()>("START_COMMUNICATIONS")(), 1)
       << ::testing::PrintToString(LogTexts());
 
-  // Every answer held 1.5 s, and the session ended: the next tick reconnects, slowly.
-  proxy.HoldChunks(1500ms);
+  // Every answer held 1 s, and the session ended: the next tick reconnects, slowly.
+  proxy.HoldChunks(1000ms);
   ASSERT_TRUE(server.KillSessions());
   float values[1] = {};
   ASSERT_TRUE(Eventually(
@@ -117,12 +98,67 @@ TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
       << std::chrono::duration<double>(took).count() << " s";
   // Ticks of the host's timer, had it been left running into the closed library.
   clock.Wait(ui::Milliseconds(4 * kStartPeriodMs));
+  // The reconnect ended at its next step: it added nothing more, was not said to be back, and
+  // its session was closed at the server (the server had ended the first one itself).
+  const std::vector<std::string> after = LogTexts();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Reconnected to Server"), 0)
+      << ::testing::PrintToString(after);
+  std::this_thread::sleep_for(2s);  // the proxy holds what was sent for 1 s
+  std::map<std::string, int> requests = server.RequestCounts();
+  EXPECT_EQ(requests["CreateSubscription"], 1) << ::testing::PrintToString(requests);
+  EXPECT_EQ(requests["CloseSession"], requests["CreateSession"] - 1)
+      << ::testing::PrintToString(requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, LibraryUnload,
                          ::testing::Values(UnloadCase{"StopDetachAndClose", true},
                                            UnloadCase{"CloseWithoutDetach", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using LibraryDetach = LibraryFixture;
+
+TEST_F(LibraryDetach, LeavesNothingOfTheLibraryInAHostThatRunsEveryPostedWork) {
+  if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const fs::testing::TempFolder serverFolder;
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+  TestServer server(serverFolder.path(), options);
+  ASSERT_TRUE(server.Started()) << server.Output();
+  std::ofstream(folder.path() / "OpcSecurity.ini")
+      << "[" << server.Endpoint() << "]\nPolicy=None\n";
+  OpenedLibrary library;
+  ASSERT_TRUE(library.Opened()) << dlerror();
+  const auto attach = library.Export<std::int32_t(const TorveLinkHost*)>("ATTACH_HOST");
+  testing::QueueHost host;
+  ASSERT_EQ(attach(host.Host()), 1);
+  library.Export<std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t, const char*,
+                              const char*, const char*, const char*)>("INITIALIZE")(
+      "UNIT1", 1, 1, -1, server.Endpoint().c_str(), "", "DMC", "");
+  const auto addTag =
+      library.Export<std::int32_t(std::uint32_t, const char*, std::int32_t)>("ADD_TAG");
+  addTag(0, "R1", 2);
+  addTag(1, "W1", 2);
+  ASSERT_EQ(library.Export<std::int32_t()>("START_COMMUNICATIONS")(), 1);
+  host.RunEvents();
+
+  // Just before the stop: ticks, and writes whose answers the library posts to the host.
+  const auto writeValues = library.Export<std::int32_t(const float*)>("WRITE_VALUE_LIST");
+  const float written[1] = {3.0f};
+  host.TickTimers();
+  ASSERT_EQ(writeValues(written), 1);
+  ASSERT_TRUE(Eventually([&] { return host.Waiting() > 0; }));
+  host.TickTimers();
+  library.Export<std::int32_t()>("STOP_COMMUNICATIONS")();
+  ASSERT_EQ(attach(nullptr), 1);
+  ASSERT_EQ(host.Waiting(), 0u) << "work of the library left in the host's queue";
+  const int posts = host.Posts();
+  library.Close();
+
+  // The host goes on running its events: nothing of the closed library is among them.
+  std::this_thread::sleep_for(200ms);
+  host.RunEvents();
+  EXPECT_EQ(host.Posts(), posts);
+}
 
 }  // namespace
 }  // namespace torve::linklib

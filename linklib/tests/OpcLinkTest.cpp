@@ -45,7 +45,7 @@ TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
   EXPECT_EQ(core->Tag(0).OpcItem, core->Tag(2).OpcItem);
   EXPECT_EQ(core->Tag(3).OpcItem, link::kFailed);
   EXPECT_EQ(core->State().UpdateRate, 1000);
-  EXPECT_EQ(core->ReadPercent(), 0.0f);
+  EXPECT_EQ(core->ReadPercent(), 100.0f);
   const std::vector<std::string> all = opc->Calls();
   const std::vector<std::string> calls(all.begin(), all.begin() + 5);
   EXPECT_EQ(calls, (std::vector<std::string>{"Connect(,opc.tcp://plant)", "AddGroup(1,DMC,1000)",
@@ -69,6 +69,19 @@ TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
 }
 
 // A name the server refused is asked again for the next tag of that name, in a batch of its own.
+// The host's events run after each step of the start, and read its progress there.
+TEST_F(OpcLink, TheStartsProgressIsSeenFromTheHostsEvents) {
+  opc->SetValue("R1", Good(OpcVariant::Double(1.5)));
+  ASSERT_EQ(Init(1, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  std::vector<float> seen;
+  const ui::Clock::TimerId timer =
+      clock.StartTimer(ui::Milliseconds(1), [&] { seen.push_back(core->ReadPercent()); });
+  EXPECT_EQ(core->StartCommunications(), 1);
+  clock.StopTimer(timer);
+  EXPECT_EQ(seen, (std::vector<float>{0, 25, 50, 100}));
+}
+
 TEST_F(OpcLink, ARefusedNameIsAskedAgainForItsNextTag) {
   opc->RefuseItem("BAD");
   ASSERT_EQ(Init(3, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);

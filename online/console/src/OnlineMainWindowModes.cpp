@@ -22,6 +22,7 @@ namespace torve::console {
 // Each handler re-reads the queue first; a current controller no longer queued (reported there,
 // the exit offered and declined) ends the handler before any entry is touched.
 int OnlineMainWindow::EntryForModeChange() {
+  if (RefusedWhileLinkSwitches()) return 0;
   online::FindOnlineController(state);
   const int q = state.Queue.Index();
   if (state.Ended || q < 1) return 0;
@@ -30,6 +31,12 @@ int OnlineMainWindow::EntryForModeChange() {
     return 0;
   }
   return q;
+}
+
+bool OnlineMainWindow::RefusedWhileLinkSwitches() {
+  if (!state.LinkControl.Switching()) return false;
+  Ask(online::Dialog::Message, LinkSwitchingText, ui::Icon::Exclamation, ui::Buttons::OK);
+  return true;
 }
 
 void OnlineMainWindow::cmdControl_Click() {
@@ -70,6 +77,7 @@ void OnlineMainWindow::cmdPredict_Click() {
 }
 
 void OnlineMainWindow::cmdStop_Click() {
+  if (RefusedWhileLinkSwitches()) return;
   Exit(online::ExitCause::Operator);
 }
 
@@ -133,6 +141,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
 void OnlineMainWindow::controllerList_Click() {
   const std::string chosen = common::TrimRight(controllerList.Text().substr(0, ModeWidth));
   if (chosen == common::TrimRight(state.Queue.Name(0))) return;
+  if (RefusedWhileLinkSwitches()) return;
   linkDisplayTimer.SetEnabled(false);
   controllerList.SetEnabled(false);
   Wait(0.5f);

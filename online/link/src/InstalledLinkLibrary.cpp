@@ -14,8 +14,10 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// How often a caller waiting for a start or a stop lets the window's events run.
+// How often a caller waiting for a start or a stop lets the window's events run, and how often
+// the start's progress is read from the library's events that the start runs.
 constexpr std::chrono::milliseconds LibraryCallEventStep{10};
+constexpr std::chrono::milliseconds StartProgressLook{10};
 // The library's own limit of one call to its server: the longest the program's end waits for the
 // library's thread, and the waits once a stop from the system has come.
 constexpr std::chrono::seconds CallLimit{5};
@@ -123,7 +125,15 @@ int InstalledLinkLibrary::WriteValueList(const float* values) {
 
 int InstalledLinkLibrary::StartCommunications() {
   percent_ = 0.0f;
-  return AwaitLong([this] { return library_.START_COMMUNICATIONS(); });
+  return AwaitLong([this] {
+    // The start runs the host's events between its steps: its progress is read there, for the
+    // window to show meanwhile.
+    const ui::Clock::TimerId progress =
+        thread_->StartTimer(StartProgressLook, [this] { percent_ = library_.READ_PERCENT(); });
+    const int answer = library_.START_COMMUNICATIONS();
+    thread_->StopTimer(progress);
+    return answer;
+  });
 }
 
 int InstalledLinkLibrary::StopCommunications() {

@@ -36,6 +36,9 @@ inline constexpr std::int32_t kStartStopLimitMs = 30000;
 // The longest the unload waits on an OPC server, whatever is under way: one call's limit.
 inline constexpr std::int32_t kUnloadLimitMs = 5000;
 
+// The longest a detach runs the host's events for the work the library posted to it.
+inline constexpr std::int32_t kDetachRunLimitMs = 500;
+
 // A value of a write tag in this range is not written.
 inline constexpr float kNoWriteLow = -1000000.0f;
 inline constexpr double kNoWriteHigh = -999999.98;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -20,6 +21,7 @@
 
 #include "torve/link/DdeTransport.h"
 #include "torve/link/OpcClient.h"
+#include "torve/linklib/ExportGate.h"
 #include "torve/linklib/HostBridge.h"
 #include "torve/linklib/LatestChanges.h"
 #include "torve/linklib/LinkDiagnostics.h"
@@ -42,6 +44,11 @@ class LinkCore {
   LinkCore& operator=(const LinkCore&) = delete;
 
   // --- Exports ---
+  // Each is refused (it does nothing and gives what it gives when it cannot act, with a line in
+  // the diagnostic log) when called from another thread than the attached host's, or while
+  // another export runs; READ_PERCENT may be called while another export of the host's thread
+  // runs its events.
+  // 1; 0 when a host is attached already.
   std::int32_t AttachHost(const TorveLinkHost* host);
   // 1; 0 with communications stopped and the library not initialised when a count or text does
   // not fit the table or its field, or a text is missing.
@@ -105,9 +112,10 @@ class LinkCore {
     std::vector<link::Handle> items;  // per tag, as LinkTag::OpcItem
     std::vector<std::string> lines;
   };
-  // Connects to `server` at `machine` and adds the group of `topic`.
+  // Connects to `server` at `machine` and adds the group of `topic`; no group once `ended`.
   static void ConnectOpc(link::OpcClient& opc, const std::string& machine,
-                         const std::string& server, const std::string& topic, OpcSetUp& made);
+                         const std::string& server, const std::string& topic, OpcSetUp& made,
+                         const std::function<bool()>& ended);
   // Gives each tag whose name is given in `names` (empty: not started) its item in `made.items`:
   // a tag shares the item of an earlier tag of the same name, else its name is asked of the
   // server, all names of a round in one batch. A name the server refused is asked again for
@@ -118,6 +126,8 @@ class LinkCore {
   std::vector<std::string> NamesToStart() const;
   void LogLines(const std::vector<std::string>& lines);
   bool InitializeOpc();
+  // Sets the OPC start's progress and runs the host's events once.
+  void ShowOpcStartProgress(float percent);
   // The folder a connect begun now reads the security settings from. Any thread.
   void SetSettingsFolder(std::filesystem::path folder);
   void AddOpcItems();
@@ -150,8 +160,11 @@ class LinkCore {
   // Runs `work` on the OPC thread (once that has ended, at the unload, at once); an exception it
   // lets out is noted on the host's thread as a failure of `name`, and `failed` runs there then.
   void RunOpcCalls(const char* name, std::function<void()> work, std::function<void()> failed = {});
-  // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come.
+  // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come
+  // and that has items to bring values.
   bool LinkAlive() const;
+  // True when tags are named but none has an OPC item.
+  bool OpcItemsMissing() const;
   // Logs why the OPC notifications ended, once for each reason.
   void LogOpcFailure();
   // Supervision.
@@ -167,10 +180,21 @@ class LinkCore {
   void ReconnectOpc();
   // Takes what a reconnect made, unless a start or stop came in between (then it is ended).
   void TakeOpcReconnection(OpcSetUp made, std::uint64_t generation);
+  // Asks the server again for the items of a connection that has none (its namespace table could
+  // not be read when they were added), the table read again with them, away from the host's
+  // thread; nothing while that is under way. The host's thread takes the items once they are
+  // there, unless the connection is no longer the link's.
+  void AddMissingOpcItems();
+  void TakeAddedOpcItems(const OpcSetUp& made, std::uint64_t generation);
   void RunPostedWithoutHost();
   // The stop without its guard, for the exports that stop on the way.
   std::int32_t Stop();
   void Tick();
+  // Runs an export's work once the gate lets it in (`reentrant` as ExportGate::Enter), guarded;
+  // `refused` with the refusal logged when the gate does not.
+  template <class Result, class Work>
+  Result Exported(const char* name, Result refused, Work work, bool reentrant = false) noexcept;
+  void LogRefusal(const char* name, const char* why) noexcept;
   // Runs an export's work; an exception it lets out is noted and `refused` given instead.
   template <class Result, class Work>
   Result Guarded(const char* name, Result refused, Work work) noexcept;
@@ -187,9 +211,12 @@ class LinkCore {
   std::atomic<bool> opcEnding_{false};
   // When the unload's exchanges with the OPC server end at the latest (none before the unload).
   std::chrono::steady_clock::time_point unloadBy_ = std::chrono::steady_clock::time_point::max();
-  // Counts starts and stops, so that a reconnect that ended after one is not taken.
-  std::uint64_t opcGeneration_ = 0;
+  // Counts starts and stops, so that the OPC thread's work begun before one ends, and what it
+  // made is not taken. Changed on the host's thread.
+  std::atomic<std::uint64_t> opcGeneration_{0};
   bool opcReconnecting_ = false;
+  bool opcAddingItems_ = false;
+  ExportGate gate_;
   HostBridge host_;
   LatestChanges opcChanges_;
   LinkDiagnostics diagnostics_;
@@ -204,6 +231,17 @@ class LinkCore {
   // The reason the OPC notifications ended that was logged last.
   std::string loggedOpcFailure_;
 };
+
+template <class Result, class Work>
+Result LinkCore::Exported(const char* name, Result refused, Work work, bool reentrant) noexcept {
+  if (const char* why = gate_.Enter(reentrant)) {
+    LogRefusal(name, why);
+    return refused;
+  }
+  const Result result = Guarded(name, refused, std::move(work));
+  gate_.Leave();
+  return result;
+}
 
 template <class Result, class Work>
 Result LinkCore::Guarded(const char* name, Result refused, Work work) noexcept {

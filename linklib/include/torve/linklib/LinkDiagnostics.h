@@ -1,6 +1,6 @@
 #pragma once
 // The link library's files: the diagnostic log (in diagnostic mode only, with the previous log
-// kept beside it, each of a bounded number of lines), the caller's debug file, and the snapshot of
+// kept beside it, each of a bounded number of lines; written from any thread, a line at a time), the caller's debug file, and the snapshot of
 // the read tags' values in the layout of the link input file. The log files lie in the folder set
 // (the host's at INITIALIZE), or in the current folder before one is set; the debug file in the
 // current folder.
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -24,17 +25,19 @@ class LinkDiagnostics {
   // Logs into the current folder until a folder is set.
   LinkDiagnostics();
 
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
   // The folder of the log files from now on, whatever the current folder; another folder's log
   // has its lines counted anew at its first line.
   void SetFolder(const std::filesystem::path& folder);
+  // The controller's name the lines carry from now on.
+  void SetName(const std::string& name);
 
   // In diagnostic mode appends "text, name, "yyyy/mm/dd", "hh:mm:ss"" to the log; a full log
   // is first set aside as the previous log and a new one begun, so that a line costs the same
-  // however long the log. A line logged while another is being written is dropped. Files that
+  // however long the log. Lines from several threads are written one after another. Files that
   // cannot be opened are passed over.
-  void Log(const std::string& text, const std::string& name, const LocalTime& when);
+  void Log(const std::string& text, const LocalTime& when);
 
   // Appends the text and a line end to the debug file: 0, or -1 when it could not be written.
   static std::int32_t Debug(const char* text);
@@ -48,10 +51,11 @@ class LinkDiagnostics {
  private:
   void SetAside();
 
+  mutable std::mutex mutex_;  // guards every member
   std::filesystem::path log_;  // the log, and the previous log beside it
   std::filesystem::path previous_;
+  std::string name_ = " ";
   bool enabled_ = false;
-  bool busy_ = false;
   bool counted_ = false;
   std::int64_t lineCount_ = 0;
 };

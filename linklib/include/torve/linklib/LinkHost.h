@@ -4,10 +4,13 @@
  * from any thread, a message box and the wall time. Every function receives `context` first.
  * The library calls them on the host's thread only, except `post`.
  *
- * ATTACH_HOST and every other export of the library are called from one thread, the host's, one
- * call at a time (the timer's tick and the posted work run there too): the library does not
- * guard its tag table and state against calls from several threads at once. Its own thread,
- * which waits on an OPC server, reaches the host through `post` alone. */
+ * ATTACH_HOST and every other export of the library are called from one thread, the host's (the
+ * thread that attached the host; without a host, one thread at a time), one call at a time (the
+ * timer's tick and the posted work run there too); READ_PERCENT may also be called from the
+ * host's events that another export runs, to show a start's progress. A call that breaks this is
+ * refused: it does nothing, returns 0 (DEBUG -1) and writes one line naming the export and why
+ * in the diagnostic log. The library's own thread, which waits on an OPC server, reaches the
+ * host through `post` alone. */
 
 #include <stdint.h>
 
@@ -36,9 +39,13 @@ struct TorveLinkHost {
   int64_t (*wall_time_ms)(void* context);
 };
 
-/* Lends the library the host's services; NULL takes them back (the library's timer is stopped
- * first and nothing is called through the old host afterwards). The host stays valid until it
- * is detached. Returns 1. */
+/* Lends the library the host's services; NULL takes them back: the library's timer is stopped,
+ * and the host's events are run (pump_messages) until the work the library posted has run, at
+ * most half a second, so that the host's queue holds nothing of the library when the call
+ * returns and the library can be closed; nothing is called through the old host afterwards. A
+ * host whose pump_messages does not run its posted work must drop, at the detach, every work the
+ * library posted before it. The host stays valid until it is detached. Returns 1; 0 when a host
+ * is attached already (detach it first). */
 int32_t ATTACH_HOST(const struct TorveLinkHost* host);
 
 #ifdef __cplusplus

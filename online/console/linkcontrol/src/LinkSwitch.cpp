@@ -45,6 +45,26 @@ void SetCycleTimers(OnlineMainWindow& w, bool enabled) {
   w.controlTimer.SetEnabled(enabled);
 }
 
+// Notes the link switch turning a link on or off for its scope.
+class SwitchingScope {
+ public:
+  explicit SwitchingScope(online::LinkControlState& control) : control_(control) {
+    control_.NoteSwitching(true);
+  }
+  ~SwitchingScope() { control_.NoteSwitching(false); }
+  SwitchingScope(const SwitchingScope&) = delete;
+  SwitchingScope& operator=(const SwitchingScope&) = delete;
+
+ private:
+  online::LinkControlState& control_;
+};
+
+// Whether a stop from the system has come or the program has ended: a start's outcome then
+// changes nothing.
+bool ProgramEnding(const online::OnlineState& state) {
+  return state.Ended || forms::Env().Clock().WaitsCutShort();
+}
+
 // linkStartTimer shows the start's progress: a first tick soon, then every 0.5 s.
 void StartProgressTimer(OnlineMainWindow& w) {
   w.LinkPercent = 0.0f;
@@ -60,7 +80,10 @@ void ProcessLinkControl::StartLink() {
   if (window == nullptr) return;
   OnlineMainWindow& w = *window;
   const std::string& br = state_.CrLf;
+  // The entry the switch turns: the operator's stop, controller change and mode buttons wait
+  // for its end, and its outcome is this entry's.
   const int entry = std::max(state_.Queue.Index(), 0);
+  const SwitchingScope switching(state_.LinkControl);
   state_.Dialogs.NoteOpened(online::Dialog::Busy);
   if (!InterfaceFileExists("Status")) {
     state_.LinkControl.ForgetProcess();
@@ -76,7 +99,7 @@ void ProcessLinkControl::StartLink() {
       yes = ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
                        online::OnlineTitle) == ui::Answer::Yes;
     }
-    if (yes && !switchOn) StopLink(w);
+    if (yes && !switchOn) StopLink(w, entry);
     if (yes && switchOn) {
       w.LinkFreq.SetEnabled(false);
       w.LinkStatus.SetEnabled(false);
@@ -96,7 +119,7 @@ void ProcessLinkControl::StartLink() {
             started = StartLinkProgram();
             break;
         }
-        if (started) FinishStart(w);
+        if (started) FinishStart(w, entry);
       }
     }
   }
@@ -108,11 +131,10 @@ void ProcessLinkControl::StartLink() {
 
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
 // the switch is "OFF" before the outputs are written.
-void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
+void ProcessLinkControl::StopLink(OnlineMainWindow& w, int entry) {
   // A run whose moves are still on their way is judged and recorded now, in its own mode, while
   // the link that carries their answer is there: after the stop no answer can come.
   online::SettleMovesOnTheirWay(state_);
-  const int entry = std::max(state_.Queue.Index(), 0);
   state_.LinkControl.TurnOff(entry);
   w.LinkStatus.SetChecked(false);
   state_.Queue.RequestStop(entry);
@@ -197,8 +219,9 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   StartProgressTimer(w);
   Wait(0.2f);
   const int result = link_.Library->StartCommunications();
-  if (result == 0 && forms::Env().Clock().WaitsCutShort()) {
-    // A stop from the system came first: it takes the start's outcome, and the link stays off.
+  if (ProgramEnding(state_)) {
+    // A stop from the system came meanwhile: the program's end takes the link down, which stays
+    // off whatever the start's outcome.
     w.linkStartTimer.SetEnabled(false);
     state_.Dialogs.NoteClosed(online::Dialog::Busy);
     return false;
@@ -289,12 +312,13 @@ bool ProcessLinkControl::StartLinkProgram() {
 }
 
 // The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
-void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
+void ProcessLinkControl::FinishStart(OnlineMainWindow& w, int entry) {
   state_.Dialogs.NoteClosed(online::Dialog::Busy);
   w.ringSound.Play();
   Wait(5.0f);
+  if (ProgramEnding(state_)) return;
   LinkMissCount = 0;
-  state_.LinkControl.TurnOn(std::max(state_.Queue.Index(), 0));
+  state_.LinkControl.TurnOn(entry);
   w.LinkStatus.SetChecked(true);
   w.operatorGrids.alarmBanner.SetVisible(false);
 }

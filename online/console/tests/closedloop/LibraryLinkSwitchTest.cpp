@@ -9,12 +9,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PlantServerTags.h"
 #include "RunQueueWait.h"
 #include "ShellPlantFixture.h"
 #include "TestServer.h"
 #include "torve/common/Text.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/forms/testing/Harness.h"
 #include "torve/processlink/InstalledLinkLibrary.h"
 
 namespace torve::console::testing {
@@ -123,6 +126,41 @@ TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStops) 
   EXPECT_GT(server->RequestCounts()["CloseSession"], closed);
   EXPECT_GE(took, std::chrono::milliseconds(LibraryHeldAnswerMs));
   EXPECT_LE(longestHold, 500ms) << std::chrono::duration<double>(longestHold).count() << " s";
+}
+
+// The operator presses STOP and chooses another controller 3 s into the library's start: both are
+// refused with a word, the start's entry gets the link and the program goes on; "Link %" shows the
+// start's steps meanwhile.
+TEST_F(LibraryLinkSwitchTest, TheOperatorsStopAndControllerChangeWaitForTheLibrarysStart) {
+  env.dialogs.ExpectMessageText(LinkSwitchingText, ui::Answer::OK);
+  env.dialogs.ExpectMessageText(LinkSwitchingText, ui::Answer::OK);
+  const steady_clock::time_point began = steady_clock::now();
+  bool pressed = false;
+  std::vector<float> shown;
+  env.clock.SetEventPump([&] {
+    if (!parts->mainWindow || !W().linkStartTimer.Enabled()) return;
+    parts->hooks.LinkStartProgress(W());
+    if (shown.empty() || shown.back() != W().LinkPercent) shown.push_back(W().LinkPercent);
+    if (pressed || steady_clock::now() - began < 3s) return;
+    pressed = true;
+    forms::testing::Click(W().cmdStop);
+    forms::ListBox& list = W().controllerList;
+    list.AddItem("OTHER    OFF");
+    for (int i = 0; i < list.ListCount(); ++i) {
+      if (list.List(i).starts_with("OTHER")) forms::testing::Select(list, i);
+    }
+  });
+  StartWarmBoot();
+
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_FALSE(S().Ended);
+  EXPECT_EQ(common::TrimRight(S().Queue.Name(0)), "SHELL");
+  EXPECT_EQ(common::TrimRight(S().LinkControl.Switch(1)), "ON");
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float p) { return p > 0 && p < 100; }))
+      << ::testing::PrintToString(shown);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ inline constexpr const char* CloseRefusedText = "Please Exit via the STOP Push-B
 inline constexpr const char* InvalidVariablesText =
     "INVALID GOALS/VARIABLES DATA, UNABLE TO PROCEED";
 inline constexpr const char* LinkActiveText = "Unable To Process Request - DDE Link is Active";
+inline constexpr const char* LinkSwitchingText =
+    "Unable To Process Request - Link is Being Switched ON or OFF";
 inline constexpr const char* PredictNoticeText = "Controller Will Be In PREDICT Mode";
 inline constexpr const char* TurnOnPrefix = "Turn ";
 inline constexpr const char* TurnOnSuffix = " Controller ON";

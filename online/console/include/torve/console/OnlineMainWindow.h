@@ -256,6 +256,10 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
   // or its link reads (refused with a message): the mode buttons then change nothing.
   int EntryForModeChange();
+  // True, with a message, while the link switch turns a link on or off: the operator's stop,
+  // controller change and mode buttons then change nothing, so that the switch's outcome is the
+  // entry's it began for.
+  bool RefusedWhileLinkSwitches();
   // Shows a message, noted as the dialog `dialog` open while it is.
   ui::Answer Ask(online::Dialog dialog, const std::string& text, ui::Icon icon,
                  ui::Buttons buttons);

@@ -8,7 +8,8 @@
 // ForgetProcess. The link period is the operator's choice (ChoosePeriod); besides, the start-up
 // gives every entry the start period, the link's reading of an interface file notes the period
 // the file gives, and the OPC module lowers it to the run frequency when it adds its group. Every
-// other part reads it through the const calls.
+// other part reads it through the const calls. While the link switch turns a link on or off
+// (Switching), the operator's stop, controller change and mode buttons wait for it.
 
 #include <string>
 
@@ -27,6 +28,9 @@ class LinkControlState {
   int Period(int i) const { return periods_[At(i)]; }
   // The link program's process id; -1 when none was started or it was let go.
   int ProcessId() const { return processId_; }
+  // Whether the link switch is turning a link on or off.
+  bool Switching() const { return switching_; }
+  void NoteSwitching(bool switching) { switching_ = switching; }
 
   void TurnOn(int i) { switches_[At(i)] = "ON"; }
   void TurnOff(int i) { switches_[At(i)] = "OFF"; }
@@ -52,6 +56,7 @@ class LinkControlState {
   PerEntry<std::string> switches_{};
   PerEntry<int> periods_{};
   int processId_ = -1;
+  bool switching_ = false;
 };
 
 }  // namespace torve::online

@@ -62,7 +62,8 @@ class ProcessLinkControl : public LinkControl {
 
  private:
   // The steps of the link switch; each returns false where the switch ends early.
-  void StopLink(OnlineMainWindow& w);
+  // Turns entry `entry`'s link off.
+  void StopLink(OnlineMainWindow& w, int entry);
   bool PrepareStart(OnlineMainWindow& w);
   bool StartLibrary(OnlineMainWindow& w);
   bool StartOpc(OnlineMainWindow& w, processlink::OpcModule* module, const std::string& keyword);
@@ -72,7 +73,8 @@ class ProcessLinkControl : public LinkControl {
   // The file of the link program or library of the interface file; nothing for a name that is
   // not a plain file name.
   std::optional<std::filesystem::path> LinkProgramFile() const;
-  void FinishStart(OnlineMainWindow& w);
+  // Turns entry `entry`'s link on once the start has settled, unless the program is ending.
+  void FinishStart(OnlineMainWindow& w, int entry);
   // Starts the link program of the interface file in its folder once every copy of it that still
   // serves the controller is ended (LinkFamily::Start); its id, or nothing when the name is not a
   // plain file name or the start failed.
