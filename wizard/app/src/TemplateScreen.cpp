@@ -59,6 +59,10 @@ TemplateScreen::TemplateScreen(WizardState& state) : Form("TemplateScreen"), sta
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(blinkTimer, Timer);
+  // The three grids' headings read alike: each is named for the tags it holds.
+  mvGrid.SetAccessibleName("Manipulated variables");
+  cvGrid.SetAccessibleName("Controlled variables");
+  dvGrid.SetAccessibleName("Disturbance variables");
   Layout();
 }
 

@@ -113,6 +113,9 @@ void QuickView::Layout() {
   readProgressLabel.SetForeColor(RGB(255, 0, 0));
   PlaceFolderList(false);
   dataFileList.Move(3700, kDirTop, 3000, kDirHeight);
+  // Both stand in the file panel: each is named for what it lists, not by the panel's caption.
+  dataFolderList.SetAccessibleName("Data folders");
+  dataFileList.SetAccessibleName("Data files");
   cmdOK.Move(6900, 360, 1300, 420);
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);
