@@ -71,6 +71,8 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(Form, Unload);
   TORVE_BIND(mnuSelectData, Click);
   TORVE_BIND(mnuExit, Click);
+  // A read-only view: Esc closes it, as Exit does (the file panel, when open, takes Esc first).
+  SetEscapeAction([this] { mnuExit_Click(); });
   TORVE_BIND(dataFolderList, Change);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
