@@ -1,5 +1,6 @@
-// Every control of every window that takes input has a name a screen reader can say: its caption,
-// or the caption of the label beside it, tied to it; option buttons are said to be radio buttons.
+// Every control of every window that takes input has a name a screen reader can say, its own: its
+// caption, or the caption of the label beside it, tied to it; option buttons are said to be radio
+// buttons.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,15 @@ namespace {
 
 class AccessibleNames : public ScreensFixture, public ::testing::WithParamInterface<ScreenMaker> {};
 
-TEST_P(AccessibleNames, EveryInputControlHasAName) {
+// Check boxes and scroll bars included, panels not shown yet included; no two input controls of a
+// window share a name.
+TEST_P(AccessibleNames, EveryInputControlHasANameOfItsOwn) {
   ReadShell();
   const std::string& name = GetParam().name;
   if (name == "online/OnlineMainWindow") {
-    EXPECT_EQ(forms::testing::InputsWithoutAccessibleName(Started()), std::vector<std::string>{});
+    const forms::Form& window = Started();
+    EXPECT_EQ(forms::testing::InputsWithoutAccessibleName(window), std::vector<std::string>{});
+    EXPECT_EQ(forms::testing::InputsSharingAName(window), std::vector<std::string>{});
     return;
   }
   if (name.starts_with("online/")) Started();
@@ -24,6 +29,7 @@ TEST_P(AccessibleNames, EveryInputControlHasAName) {
   const std::unique_ptr<forms::Form> screen = GetParam().make(*this);
   screen->Show();
   EXPECT_EQ(forms::testing::InputsWithoutAccessibleName(*screen), std::vector<std::string>{});
+  EXPECT_EQ(forms::testing::InputsSharingAName(*screen), std::vector<std::string>{});
 }
 
 // Option buttons are radio buttons to assistive technology, not check boxes.

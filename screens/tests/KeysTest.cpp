@@ -393,7 +393,7 @@ TEST_P(EscOnReadOnlyView, ClosesIt) {
   EXPECT_FALSE(view.IsLoaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(SummaryTrendsAndPredictions, EscOnReadOnlyView,
+INSTANTIATE_TEST_SUITE_P(EveryReadOnlyView, EscOnReadOnlyView,
                          ::testing::Values(ReadOnlyView{"SimulationSummary",
                                                         [](ScreensFixture& f) -> forms::Form& {
                                                           return f.Shown(
@@ -412,6 +412,27 @@ INSTANTIATE_TEST_SUITE_P(SummaryTrendsAndPredictions, EscOnReadOnlyView,
                                                               f.OnlineHistory();
                                                           windows.ShowPredictions();
                                                           return *windows.Predictions();
+                                                        }},
+                                           ReadOnlyView{"ServiceFactors",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          history::HistoryWindows& windows =
+                                                              f.OnlineHistory();
+                                                          windows.ShowServiceFactors();
+                                                          return *windows.ServiceFactors();
+                                                        }},
+                                           ReadOnlyView{"SimulationResults",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          f.FillSimulationResults();
+                                                          return f.Shown(
+                                                              "workbench/SimulationCharts");
+                                                        }},
+                                           ReadOnlyView{"ModelPlot",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          return f.Shown("workbench/ModelView");
+                                                        }},
+                                           ReadOnlyView{"QuickViewWithPlots",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          return f.QuickViewOfSixColumns();
                                                         }}),
                          CaseName());
 

@@ -75,25 +75,6 @@ class PdfPrinting {
   forms::ScopedServices scope_;
 };
 
-// The data viewer with a file of six columns, all plotted: two pages of three charts.
-identification::QuickView& QuickViewOfSixColumns(ScreensFixture& f) {
-  std::string csv = "A1,A2,A3,A4,A5,A6\r\nx,a,b,c,d,e\r\nx,a,b,c,d,e\r\n";
-  for (int r = 0; r < 50; ++r) {
-    for (int c = 1; c <= 6; ++c) csv += std::to_string(c * 10 + r % 7) + (c < 6 ? "," : "\r\n");
-  }
-  f.Temp().Put("torve/plant.csv", csv);
-  auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
-  viewer.dataFolderList.SetPath(f.offline);
-  for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
-    if (viewer.dataFileList.List(i) == "plant.csv")
-      forms::testing::ChooseFile(viewer.dataFileList, i);
-  }
-  f.Dialogs().ExpectMessageText("File Has 6 Fields");
-  Click(viewer.cmdOK);
-  ChooseMenu(viewer.PlotAll);
-  return viewer;
-}
-
 // A page of one chart through Display Format.
 void OneChartAPage(ScreensFixture& f, forms::Menu& displayFormat) {
   f.Dialogs().ExpectInput("Enter # of Rows", "1");
@@ -126,7 +107,7 @@ TEST_P(PrintAll, TheFileHoldsEveryPageWithItsCopies) {
 const PrintAllCase kPrintAllCases[] = {
     {"quick_view",
      [](ScreensFixture& f) {
-       identification::QuickView& viewer = QuickViewOfSixColumns(f);
+       identification::QuickView& viewer = f.QuickViewOfSixColumns();
        ChooseMenu(viewer.PrintAll);
        return 2;
      }},
@@ -177,7 +158,7 @@ TEST_P(PrintScreenCopies, TheFileHoldsTheWindowOnceACopy) {
 }
 
 const PrintScreenCase kPrintScreenCases[] = {
-    {"quick_view", [](ScreensFixture& f) { ChooseMenu(QuickViewOfSixColumns(f).PrintScreen); }},
+    {"quick_view", [](ScreensFixture& f) { ChooseMenu(f.QuickViewOfSixColumns().PrintScreen); }},
     {"online_trends",
      [](ScreensFixture& f) {
        history::HistoryWindows& windows = f.OnlineHistory();
@@ -198,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(SomeWindows, PrintScreenCopies, ::testing::ValuesIn(kPr
 TEST_F(ScreensFixture, PrintScreenIntoAFileThatWasThereSaysItReplacedIt) {
   const std::filesystem::path file = Temp() / "printed.pdf";
   PdfPrinting printing(file);
-  identification::QuickView& viewer = QuickViewOfSixColumns(*this);
+  identification::QuickView& viewer = QuickViewOfSixColumns();
   PrintCopies = 1;
   ChooseMenu(viewer.PrintScreen);
   EXPECT_EQ(PdfPages(file), 1);

@@ -132,6 +132,24 @@ void ScreensFixture::PutReport() {
   ASSERT_TRUE(fs::ReplaceFile(offline / "SHELL" / "SHELL.tdd", text));
 }
 
+identification::QuickView& ScreensFixture::QuickViewOfSixColumns() {
+  std::string csv = "A1,A2,A3,A4,A5,A6\r\nx,a,b,c,d,e\r\nx,a,b,c,d,e\r\n";
+  for (int r = 0; r < 50; ++r) {
+    for (int c = 1; c <= 6; ++c) csv += std::to_string(c * 10 + r % 7) + (c < 6 ? "," : "\r\n");
+  }
+  temp.Put("torve/plant.csv", csv);
+  auto& viewer = dynamic_cast<identification::QuickView&>(Shown("identification/QuickView"));
+  viewer.dataFolderList.SetPath(offline);
+  for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+    if (viewer.dataFileList.List(i) == "plant.csv")
+      forms::testing::ChooseFile(viewer.dataFileList, i);
+  }
+  Dialogs().ExpectMessageText("File Has 6 Fields");
+  forms::testing::Click(viewer.cmdOK);
+  forms::testing::ChooseMenu(viewer.PlotAll);
+  return viewer;
+}
+
 void ScreensFixture::FillSimulationResults() {
   auto& r = workbench->controller.results;
   r.NumMV = 1;

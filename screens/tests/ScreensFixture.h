@@ -18,6 +18,7 @@
 #include "TagSetupFixture.h"
 #include "torve/forms/Form.h"
 #include "torve/history/HistoryWindows.h"
+#include "torve/identification/QuickView.h"
 #include "torve/scripting/ScriptRuntime.h"
 #include "torve/tags/InputTagsScreen.h"
 #include "torve/wizard/TemplateScreen.h"
@@ -87,6 +88,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // SHELL's simulation results: the reflux flow FIC100 climbs to its high limit 27 and stays there,
   // the feed flow FI500 steps from 0 to 5, the impurity AI300 settles inside its targets.
   void FillSimulationResults();
+  // The data viewer with a file of six columns, all plotted: two pages of three charts.
+  identification::QuickView& QuickViewOfSixColumns();
   // The online program started on PU01.
   console::OnlineMainWindow& Started();
   // The online program started on PU01 with its input tags screen open.

@@ -105,8 +105,11 @@ void OnlineMainWindow::Layout() {
   lblWriteTags.Move(right, 560, half, 240);
   for (forms::ListBox* list : {&lstRead, &lstR1}) list->Move(120, 800, half, 1260);
   for (forms::ListBox* list : {&lstWrite, &lstW1}) list->Move(right, 800, half, 1260);
+  // The hidden lists that sort the tags for the alphabetical order.
   lstR1.SetVisible(false);
+  lstR1.SetAccessibleName("Read tags in alphabetical order");
   lstW1.SetVisible(false);
+  lstW1.SetAccessibleName("Write tags in alphabetical order");
   lstLinkMsg.Move(120, 2100, gridWidth - 240, 380);
   lblLastRead.SetCaption("Last Read:");
   lblLastRead.Move(120, 2520, half, 240);

@@ -147,6 +147,11 @@ InputTagsScreen::InputTagsScreen(TagSetup& setup) : Form("InputTagsScreen"), set
   TORVE_BIND(mnuHelp, Click);
   for (forms::Grid* grid : {&cvGrid, &mvGrid, &dvGrid, &switchGrid})
     grid->SetFont(TagGridFont, TagGridPoints, false);
+  // The grids share a heading; each is named for the tags it holds, as its cell editor is.
+  cvGrid.SetAccessibleName("CV tags");
+  mvGrid.SetAccessibleName("MV tags");
+  dvGrid.SetAccessibleName("DV tags");
+  switchGrid.SetAccessibleName("Switch tags");
   txtEdit1.SetAccessibleName("CV tags cell");
   txtEdit2.SetAccessibleName("MV tags cell");
   txtEdit3.SetAccessibleName("DV tags cell");

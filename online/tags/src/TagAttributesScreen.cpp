@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenCommands.h"
@@ -159,11 +161,14 @@ void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
   const auto place = [&](forms::Control& control, int row) {
     control.Move(valueLeft, gridTop + row * sc.Y(RowTwips), sc.X(ValueWidth), sc.Y(RowTwips));
   };
-  place(valueBoxes[0], 10);
   place(atwCheck, 23);
-  place(valueBoxes[1], 24);
-  place(valueBoxes[2], 25);
-  place(valueBoxes[3], 31);
+  // Each value box stands on the row of the attribute it holds the value of: it is named so.
+  const std::pair<int, int> valueRows[] = {{0, 10}, {1, 24}, {2, 25}, {3, 31}};
+  for (const auto& [box, row] : valueRows) {
+    place(valueBoxes[box], row);
+    valueBoxes[box].SetAccessibleName(std::string(processlink::Attributes()[row].name) +
+                                      " DCS value");
+  }
   for (int i : {1, 2}) {
     valueBoxes[i].SetText("DCS Codes");
     valueBoxes[i].SetEnabled(false);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -121,10 +122,27 @@ Answer QtDialogs::ShowMessage(const ui::Message& message) {
 
 std::optional<std::string> QtDialogs::AskText(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) {
+  return AskInput(prompt, title, defaultText, false);
+}
+
+std::optional<std::string> QtDialogs::AskTypedText(const std::string& prompt,
+                                                   const std::string& title,
+                                                   const std::string& typed) {
+  return AskInput(prompt, title, typed, true);
+}
+
+std::optional<std::string> QtDialogs::AskInput(const std::string& prompt, const std::string& title,
+                                               const std::string& text, bool caretAfterText) {
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(ToQ(title));
   dialog.setLabelText(ToQ(prompt));
-  dialog.setTextValue(ToQ(defaultText));
+  dialog.setTextValue(ToQ(text));
+  // The box selects its text as it is shown; typed text stays, the caret after it.
+  if (caretAfterText) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (auto* edit = dialog.findChild<QLineEdit*>()) edit->end(false);
+    });
+  }
   if (ExecWithKeyboard(dialog) != QDialog::Accepted) return std::nullopt;
   return FromQ(dialog.textValue());
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QStringList>
 #include <QTimer>
@@ -175,6 +177,35 @@ TEST(QtDialogs, ThePrinterSetUpConfirmsWithOKNotPrint) {
   EXPECT_FALSE(dialogs.ShowPrinterSetup());  // closed: nothing confirmed
   EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
   for (const QString& text : buttons) EXPECT_FALSE(text.contains("Print")) << text.toStdString();
+}
+
+// The input box selects a proposed text, so a key replaces it; a typed first character stays and
+// the keys after it add to it.
+TEST(QtDialogs, AnInputBoxKeepsTypedTextAndReplacesAProposedOne) {
+  testing::EnsureApplication();
+  QPrinter printer;
+  QtDialogs dialogs(printer);
+  const auto typeIntoTheBox = [](const QString& keys) {
+    // Posted from a timer of its own, so that it runs after the box has set up its text.
+    QTimer::singleShot(0, [keys] {
+      QTimer::singleShot(0, [keys] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        for (const QChar key : keys) {
+          QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+          QApplication::sendEvent(edit, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+      });
+    });
+  };
+  typeIntoTheBox("C101");
+  EXPECT_EQ(dialogs.AskTypedText("Enter New Tag Name", "Wizard", "F"), "FC101");
+  typeIntoTheBox("C101");
+  EXPECT_EQ(dialogs.AskText("Enter New Tag Name", "Wizard", "FIC100"), "C101");
 }
 
 TEST(QtClipboard, KeepsTextUntilCleared) {

@@ -48,12 +48,21 @@ std::optional<std::string> ScriptedDialogs::AskText(const std::string& prompt,
                                                     const std::string& defaultText) {
   shown_.push_back(Message{title, prompt, Icon::None, Buttons::OKCancel});
   inputDefaults_.push_back(defaultText);
+  inputsTyped_.push_back(false);
   Expected next = TakeNext(Kind::Input, prompt);
   if (next.message.text != prompt) {
     throw UnexpectedDialog("unexpected input box: " + prompt + " (expected: " + next.message.text +
                            ")");
   }
   return next.input;
+}
+
+std::optional<std::string> ScriptedDialogs::AskTypedText(const std::string& prompt,
+                                                         const std::string& title,
+                                                         const std::string& typed) {
+  std::optional<std::string> answer = AskText(prompt, title, typed);
+  inputsTyped_.back() = true;
+  return answer;
 }
 
 bool ScriptedDialogs::ShowPrinterSetup() {

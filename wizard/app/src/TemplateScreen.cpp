@@ -59,6 +59,10 @@ TemplateScreen::TemplateScreen(WizardState& state) : Form("TemplateScreen"), sta
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(blinkTimer, Timer);
+  // The three grids' headings read alike: each is named for the tags it holds.
+  mvGrid.SetAccessibleName("Manipulated variables");
+  cvGrid.SetAccessibleName("Controlled variables");
+  dvGrid.SetAccessibleName("Disturbance variables");
   Layout();
 }
 
@@ -214,12 +218,13 @@ void TemplateScreen::EditClickedCell(int role) {
 
 void TemplateScreen::EditCurrentCell(int role, int& keyAscii) {
   if (keyAscii != forms::key::Return && keyAscii < forms::key::Space) return;
+  const int typed = keyAscii;
   keyAscii = 0;
   forms::Grid& grid = GridOf(role);
-  EditCell(role, grid.Row(), grid.Col());
+  EditCell(role, grid.Row(), grid.Col(), typed);
 }
 
-void TemplateScreen::EditCell(int role, int row, int col) {
+void TemplateScreen::EditCell(int role, int row, int col, int typedKey) {
   forms::Grid& grid = GridOf(role);
   if (saving_ || row < 1 || row > static_cast<int>(rowTags_[role].size()) || col < kDescColumn) {
     return;
@@ -229,8 +234,15 @@ void TemplateScreen::EditCell(int role, int row, int col) {
   const bool isName = col == kNameColumn;
   std::string proposed = grid.TextMatrix(row, col);
   if (isName && common::TrimRight(proposed).empty()) proposed = grid.TextMatrix(row, 1);
-  const auto answer = forms::Env().Dialogs().AskText(
-      isName ? "Enter New Tag Name" : "Enter Revised Tag Description", kWizardTitle, proposed);
+  // A character typed on the cell is the first of the new text, the keys after it add to it;
+  // Return, a space or a click shows the proposed text. A blank answer or Cancel keeps that.
+  const std::string prompt = isName ? "Enter New Tag Name" : "Enter Revised Tag Description";
+  auto& dialogs = forms::Env().Dialogs();
+  const auto answer =
+      typedKey > forms::key::Space
+          ? dialogs.AskTypedText(prompt, kWizardTitle,
+                                 std::string(1, static_cast<char>(typedKey & 0xFF)))
+          : dialogs.AskText(prompt, kWizardTitle, proposed);
   std::string text = answer.value_or("");
   if (common::TrimRight(text).empty()) text = proposed;
   if (!isName && common::TrimRight(text).empty()) return;

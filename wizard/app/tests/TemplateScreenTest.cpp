@@ -179,6 +179,58 @@ TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
   EXPECT_TRUE(screen.templatesLabel.Visible());
 }
 
+// The key that opens a cell's box is the first of what the user enters: a letter or a digit is
+// the box's text, Return (or a space) shows the cell's own text. Cancel keeps the cell as it was.
+struct FirstKeyCase {
+  const char* name;
+  int role;  // 0 the MV grid, 1 the CV grid, 2 the DV grid
+  int col;
+  int key;
+  std::string shown;
+  std::optional<std::string> answer;
+  std::string cell;
+};
+void PrintTo(const FirstKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstKeyOnACell : public TemplateScreenTest,
+                        public ::testing::WithParamInterface<FirstKeyCase> {};
+
+TEST_P(FirstKeyOnACell, TheBoxHoldsWhatWasTyped) {
+  const FirstKeyCase& c = GetParam();
+  ChooseTpl();
+  forms::Grid* grids[3] = {&screen.mvGrid, &screen.cvGrid, &screen.dvGrid};
+  forms::Grid& grid = *grids[c.role];
+  grid.SetFocus();
+  grid.SetRow(1);
+  grid.SetCol(c.col);
+  env.dialogs.ExpectInput(c.col == 3 ? "Enter New Tag Name" : "Enter Revised Tag Description",
+                          c.answer);
+  if (c.key == forms::key::Return) {
+    Key(screen, c.key);
+  } else {
+    Type(screen, std::string(1, static_cast<char>(c.key)));
+  }
+  ASSERT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(env.dialogs.InputDefaults().back(), c.shown);
+  // A typed first key is not selected in the box: the next key adds to it.
+  EXPECT_EQ(env.dialogs.InputsTyped().back(), c.key != forms::key::Return);
+  EXPECT_EQ(grid.TextMatrix(1, c.col), c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameAndDescription, FirstKeyOnACell,
+    ::testing::Values(
+        FirstKeyCase{"NameLetter", 0, 3, 'F', "F", "FC101", "FC101"},
+        FirstKeyCase{"NameDigit", 1, 3, '1', "1", "1TI", "1TI"},
+        FirstKeyCase{"NameReturn", 2, 3, forms::key::Return, "TI10            ", "TI11",
+                     "TI11"},
+        FirstKeyCase{"NameLetterCancelled", 0, 3, 'F', "F", std::nullopt, "MV1             "},
+        FirstKeyCase{"DescriptionLetter", 1, 2, 'X', "X", "Xbottoms", "Xbottoms"},
+        FirstKeyCase{"DescriptionDigit", 2, 2, '2', "2", "2nd feed", "2nd feed"},
+        FirstKeyCase{"DescriptionReturn", 0, 2, forms::key::Return, "Feed valve                ",
+                     "Feed valve 2", "Feed valve 2"}),
+    [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return info.param.name; });
+
 // The keys do what the mouse does: Return on the list chooses the current template; on a grid,
 // Return or a typed character opens the box of the current cell, and a heading, a number or an old
 // name opens nothing.

@@ -148,6 +148,9 @@ void IdentificationScreen::Layout() {
   readProgressLabel.SetForeColor(RGB(255, 0, 0));
   dataFolderList.Move(240, 360, 3300, 3400);
   dataFileList.Move(3700, 360, 3000, 3400);
+  // Both stand in the file panel: each is named for what it lists, not by the panel's caption.
+  dataFolderList.SetAccessibleName("Data folders");
+  dataFileList.SetAccessibleName("Data files");
   cmdOK.Move(6900, 360, 1300, 420);
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);

@@ -71,6 +71,8 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(Form, Unload);
   TORVE_BIND(mnuSelectData, Click);
   TORVE_BIND(mnuExit, Click);
+  // A read-only view: Esc closes it, as Exit does (the file panel, when open, takes Esc first).
+  SetEscapeAction([this] { mnuExit_Click(); });
   TORVE_BIND(dataFolderList, Change);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
@@ -113,6 +115,9 @@ void QuickView::Layout() {
   readProgressLabel.SetForeColor(RGB(255, 0, 0));
   PlaceFolderList(false);
   dataFileList.Move(3700, kDirTop, 3000, kDirHeight);
+  // Both stand in the file panel: each is named for what it lists, not by the panel's caption.
+  dataFolderList.SetAccessibleName("Data folders");
+  dataFileList.SetAccessibleName("Data files");
   cmdOK.Move(6900, 360, 1300, 420);
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);

@@ -70,6 +70,8 @@ ModelView::ModelView(workbench::Workbench& workbench)
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintFile, Click);
   TORVE_BIND(mnuExit, Click);
+  // A read-only view: Esc closes it, as Exit does (a panel open over it takes Esc first).
+  SetEscapeAction([this] { mnuExit_Click(); });
   TORVE_BIND(mnuCopyChart, Click);
   TORVE_BIND(mnuDisplayAll, Click);
   TORVE_BIND(mnuDisplayModels, Click);

@@ -79,6 +79,7 @@ void ControllersList::Layout() {
   Selected.SetFont("Arial", 10, true);
   Selected.SetAlignment(forms::Alignment::Center);
   Names.Move(300, 1000, 3950, 4600);
+  Names.SetAccessibleName("Controllers");
   Names.SetFont("Courier New", 10, false);
   struct ButtonPlace {
     forms::CommandButton& button;
@@ -110,6 +111,11 @@ void ControllersList::Layout() {
   toNameBox.Move(6150, 750, 2450, 345);
   for (forms::FolderPicker* picker : {&fromFolderPicker, &toFolderPicker})
     picker->Move(0, 0, 100, 100);
+  // The two sides read alike: each control is named for its side.
+  fromNameBox.SetAccessibleName("From: controller folder");
+  fromFolderPicker.SetAccessibleName("From: folders");
+  toNameBox.SetAccessibleName("To: controller folder");
+  toFolderPicker.SetAccessibleName("To: folders");
   struct CheckPlace {
     forms::CheckBox& box;
     const char* caption;

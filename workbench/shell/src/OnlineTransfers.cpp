@@ -67,12 +67,24 @@ std::vector<stdfs::path> OfflineFilesIn(const stdfs::path& folder, const std::st
 // The interface file holds the controller's link set-up. A controller cloned from a template
 // brings one; it goes online where the online folder has none yet (the online program would
 // otherwise start with an empty one, the link off and every tag blank), and the engineer is told.
-// An online interface file is the one the online program's set-up screens keep: never replaced.
+// An online interface file is the one the online program's set-up screens keep: never replaced,
+// and the engineer is told when it differs from the offline one (or either cannot be read), as the
+// offline link set-up then does not go online.
 void CarryInterfaceFile(ui::Dialogs& dialogs, const stdfs::path& source, const stdfs::path& target,
                         const std::string& name) {
   const std::string file = common::ControllerFileName(name, kInterfaceFile);
   const auto offline = fs::FindFile(source / file);
-  if (!offline || fs::FindFile(target / file)) return;
+  if (!offline) return;
+  if (const auto online = fs::FindFile(target / file)) {
+    const auto offlineBytes = fs::ReadFile(*offline);
+    const auto onlineBytes = fs::ReadFile(*online);
+    if (!offlineBytes || !onlineBytes || offlineBytes.value() != onlineBytes.value()) {
+      Tell(dialogs,
+           "Interface File " + file + " (Link Set-Up) Kept On ONLINE - It Differs From OFFLINE",
+           ui::Icon::Exclamation);
+    }
+    return;
+  }
   if (common::CopyFileChecked(dialogs, *offline, target / file)) {
     Tell(dialogs, "Interface File " + file + " (Link Set-Up) Copied To ONLINE",
          ui::Icon::Information);

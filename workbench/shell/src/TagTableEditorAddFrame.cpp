@@ -44,7 +44,8 @@ std::optional<double> ScaleValue(const std::string& text, bool nonZero) {
 
 }  // namespace
 
-void TagTableEditor::ShowAddFrame() {
+void TagTableEditor::ShowAddFrame(forms::Control* opener) {
+  addFrameOpener_ = opener;
   fraGrid.SetEnabled(false);
   mnuFile.SetEnabled(false);
   mnuSave.SetEnabled(false);
@@ -67,6 +68,8 @@ void TagTableEditor::HideAddFrame() {
   mnuSave.SetEnabled(true);
   mnuExit.SetEnabled(true);
   AddInfo.SetVisible(false);
+  if (addFrameOpener_ != nullptr) addFrameOpener_->SetFocus();
+  addFrameOpener_ = nullptr;
 }
 
 TagFlags TagTableEditor::Boxes() const {
@@ -82,7 +85,7 @@ void TagTableEditor::SetBox(forms::CheckBox& box, bool ticked) {
 }
 
 void TagTableEditor::cmdVarAdd_Click() {
-  ShowAddFrame();
+  ShowAddFrame(&cmdVarAdd);
   AddName.SetText("");
   AddDesc.SetText("");
   for (forms::CheckBox* box : {&AddSP, &AddDV, &AddIntg, &AddAnaly, &AddSafe, &AddQual, &AddEcon}) {
@@ -110,7 +113,7 @@ void TagTableEditor::cmdVarChange_Click() {
     Warn("Select Variable Name To Change");
     return;
   }
-  ShowAddFrame();
+  ShowAddFrame(&cmdVarChange);
   EditRow = row - 1;
   LoadFrameFrom(controller_.tags.Tags[EditRow]);
   ShowAttributeChoices();

@@ -52,6 +52,8 @@ void TagTableEditor::LayOut() {
   tagGrid.SetFont("Arial", 7, false);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
+  // Its two headings both read VARIABLE: it is named for what it holds.
+  tagGrid.SetAccessibleName("Tag table");
   txtEdit.SetAccessibleName("Tag table cell");
 
   Place(AddInfo, 120, 4720, 9210, 2200);

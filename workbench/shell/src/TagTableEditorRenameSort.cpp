@@ -60,7 +60,7 @@ void TagTableEditor::RenameTagInFiles() {
     return;
   }
 
-  ShowAddFrame();
+  ShowAddFrame(nullptr);
   AddInfo.SetVisible(false);
   const ShellState& state = workbench_.state;
   const std::string name = common::TrimRight(state.ActiveController());

@@ -113,7 +113,8 @@ TEST_F(OnlineMenuTest, TransferToOnlineCopiesTheFilesTheOnlineProgramRunsOn) {
 
 // The interface file holds the link set-up: a controller cloned from a template brings one, which
 // goes online with it into an online folder that has none, and is said; an online interface file,
-// which the online program's set-up screens keep, is never written over.
+// which the online program's set-up screens keep, is never written over, and is said to be kept
+// when it differs from the offline one.
 TEST_F(OnlineMenuTest, TheInterfaceFileGoesOnlineOnlyWhereTheOnlineFolderHasNone) {
   folder.Put("torve/ABC/ABC.tvf", "offline link set-up");
   {
@@ -127,10 +128,21 @@ TEST_F(OnlineMenuTest, TheInterfaceFileGoesOnlineOnlyWhereTheOnlineFolderHasNone
     EXPECT_EQ(testing::Bytes(online / "ABC/ABC.tvf"), "offline link set-up");
     NewRun();
   }
+  {
+    // The same set-up online and offline: nothing to say.
+    OnlineMenu& menu = OpenMenu();
+    AnswerTransferToOnline({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes});
+    Click(menu.OFF_ON);
+    EXPECT_TRUE(env.dialogs.AllAnswered());
+    NewRun();
+  }
   folder.Put("home/torveon/ABC/abc.TVF", "online link set-up");
   stdfs::remove(online / "ABC/ABC.tvf");
   OnlineMenu& menu = OpenMenu();
   AnswerTransferToOnline({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes});
+  env.dialogs.ExpectMessage(Msg(
+      "Interface File ABC.tvf (Link Set-Up) Kept On ONLINE - It Differs From OFFLINE",
+      ui::Icon::Exclamation));
   Click(menu.OFF_ON);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(testing::Bytes(online / "ABC/abc.TVF"), "online link set-up");

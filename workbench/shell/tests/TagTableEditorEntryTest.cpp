@@ -7,12 +7,14 @@
 
 #include "TagTableEditorFixture.h"
 #include "torve/common/Text.h"
+#include "torve/forms/Keys.h"
 
 namespace torve::workbench {
 namespace {
 
 using forms::testing::Click;
 using forms::testing::ClickCell;
+using forms::testing::Key;
 using forms::testing::Type;
 using Texts = std::vector<std::string>;
 
@@ -320,6 +322,43 @@ TEST_F(TagTableEditorEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   EXPECT_TRUE(Goals().AddName.Enabled());
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
+
+// Closing the panel without a change, by Esc or by its CANCEL, gives the focus back to the button
+// that opened it, whichever that was.
+struct PanelCloseCase {
+  const char* name;
+  bool change;  // opened by CHANGE on the current row, else by ADD
+  bool escape;  // closed by Esc, else by Return on CANCEL
+};
+void PrintTo(const PanelCloseCase& c, std::ostream* os) { *os << c.name; }
+
+class PanelClose : public TagTableEditorEntryTest,
+                   public ::testing::WithParamInterface<PanelCloseCase> {};
+
+TEST_P(PanelClose, GivesTheFocusBackToItsOpener) {
+  const PanelCloseCase& c = GetParam();
+  ClickCell(Goals().tagGrid, 2, 0);
+  forms::CommandButton& opener = c.change ? Goals().cmdVarChange : Goals().cmdVarAdd;
+  opener.SetFocus();
+  Key(Goals(), forms::key::Return);
+  ASSERT_TRUE(Goals().AddInfo.Visible());
+  if (c.escape) {
+    Key(Goals(), forms::key::Escape);
+  } else {
+    Goals().cmdAddCancel.SetFocus();
+    Key(Goals(), forms::key::Return);
+  }
+  EXPECT_FALSE(Goals().AddInfo.Visible());
+  EXPECT_EQ(Goals().ActiveControl(), &opener);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddAndChange, PanelClose,
+    ::testing::Values(PanelCloseCase{"AddThenEsc", false, true},
+                      PanelCloseCase{"AddThenCancel", false, false},
+                      PanelCloseCase{"ChangeThenEsc", true, true},
+                      PanelCloseCase{"ChangeThenCancel", true, false}),
+    [](const ::testing::TestParamInfo<PanelCloseCase>& info) { return info.param.name; });
 
 class RoleLimits : public testing::TagTableEditorTest {
  protected:

@@ -50,6 +50,8 @@ SimulationCharts::SimulationCharts(workbench::Workbench& workbench)
   TORVE_BIND(mnuPrintAll, Click);
   TORVE_BIND(mnuPrintFile, Click);
   TORVE_BIND(mnuExit, Click);
+  // A read-only view: Esc closes it, as Exit does.
+  SetEscapeAction([this] { mnuExit_Click(); });
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuDisplayAll, Click);
   TORVE_BIND(mnuFormat, Click);

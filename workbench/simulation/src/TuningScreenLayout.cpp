@@ -109,6 +109,8 @@ void TuningScreen::LayOut() {
   iterationsBox.Move(1560, 300, 990, 300);
   iterationsBox.SetText("1");
   iterationsScroll.Move(1560, 720, 990, 300);
+  iterationsBox.SetAccessibleName("Iterations to simulate");
+  iterationsScroll.SetAccessibleName("Iterations to simulate, step");
   iterationsScroll.SetMin(1);
   iterationsScroll.SetLargeChange(10);
   iterationsScroll.SetValue(1);

@@ -57,6 +57,8 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintFile, Click);
   TORVE_BIND(mnuExit, Click);
+  // A read-only view: Esc closes it, as Exit does.
+  SetEscapeAction([this] { mnuExit_Click(); });
   TORVE_BIND(mnuHelp, Click);
 
   SetCaption(design.caption);

@@ -84,6 +84,7 @@ void ScriptEditor::Layout() {
   lblCallList.SetCaption(CallListCaption);
   lblCallList.Move(7860, 2100, 3480, 450);
   callList.Move(7860, 2580, 3480, 3240);
+  callList.SetAccessibleName("Procedure calls of the chosen kind");
   allCallsList.Move(7860, 2580, 3480, 600);
   allCallsList.SetAccessibleName(CallListCaption);
   allCallsList.SetVisible(false);

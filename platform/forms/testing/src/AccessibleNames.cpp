@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QWidget>
+#include <map>
 
 #include "torve/forms/Control.h"
 #include "torve/forms/OptionButton.h"
@@ -28,15 +29,22 @@ const char* InputRoleName(QAccessible::Role role) {
       return "scroll bar";
     case QAccessible::Slider:
       return "slider";
+    case QAccessible::CheckBox:
+      return "check box";
     default:
       return nullptr;
   }
 }
 
-}  // namespace
+// Each input control of the form with its role and the name the desktop gives it.
+struct NamedInput {
+  const Control* control;
+  const char* role;
+  QString name;
+};
 
-std::vector<std::string> InputsWithoutAccessibleName(const Form& form) {
-  std::vector<std::string> faults;
+std::vector<NamedInput> InputsOf(const Form& form) {
+  std::vector<NamedInput> inputs;
   for (const Control* control : form.Controls()) {
     QWidget* widget = DesktopWidgetOf(*control);
     if (widget == nullptr) continue;
@@ -44,8 +52,34 @@ std::vector<std::string> InputsWithoutAccessibleName(const Form& form) {
     if (accessible == nullptr) continue;
     const char* role = InputRoleName(accessible->role());
     if (role == nullptr) continue;
-    if (!accessible->text(QAccessible::Name).trimmed().isEmpty()) continue;
-    faults.push_back(control->DesktopName() + " (" + role + ")");
+    inputs.push_back({control, role, accessible->text(QAccessible::Name).simplified()});
+  }
+  return inputs;
+}
+
+}  // namespace
+
+std::vector<std::string> InputsWithoutAccessibleName(const Form& form) {
+  std::vector<std::string> faults;
+  for (const NamedInput& input : InputsOf(form)) {
+    if (input.name.isEmpty()) {
+      faults.push_back(input.control->DesktopName() + " (" + input.role + ")");
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string> InputsSharingAName(const Form& form) {
+  std::map<QString, std::vector<std::string>> byName;
+  for (const NamedInput& input : InputsOf(form)) {
+    if (!input.name.isEmpty()) byName[input.name].push_back(input.control->DesktopName());
+  }
+  std::vector<std::string> faults;
+  for (const auto& [name, controls] : byName) {
+    if (controls.size() < 2) continue;
+    std::string fault = name.toStdString() + ":";
+    for (const std::string& control : controls) fault += " " + control;
+    faults.push_back(fault);
   }
   return faults;
 }

@@ -67,6 +67,10 @@ class TestEnvironment::HoldingDialogs : public ui::Dialogs {
                                      const std::string& defaultText) override {
     return inner_.AskText(prompt, title, defaultText);
   }
+  std::optional<std::string> AskTypedText(const std::string& prompt, const std::string& title,
+                                          const std::string& typed) override {
+    return inner_.AskTypedText(prompt, title, typed);
+  }
   bool ShowPrinterSetup() override { return inner_.ShowPrinterSetup(); }
   void Hold(ui::Milliseconds duration) { holds_.push_back(duration); }
   void ReturnFocusTo(Form& form) { returnTo_ = &form; }

@@ -219,9 +219,10 @@ class Form : public Container {
                    void (F::*handler)(Args...));
 
  private:
-  // Ties each input control (a text box, a list, a grid, a scroll bar) that has no name of its own
-  // to the label beside it, as that label's buddy, so that a screen reader says the label's
-  // caption; a control with no label beside it is named by the caption of its frame, if any.
+  // Ties each input control (a text box, a list, a grid, a scroll bar, a check box without a
+  // caption) that has no name of its own to the label beside it (above or to its left, else below
+  // or to its right), as that label's buddy, so that a screen reader says the label's caption; a
+  // control with no label beside it is named by the caption of its frame, if any.
   void NameInputsByTheirLabels();
   friend class Control;
   friend class Menu;

@@ -15,9 +15,15 @@ class QtDialogs : public ui::Dialogs {
   ui::Answer ShowMessage(const ui::Message& message) override;
   std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
+  std::optional<std::string> AskTypedText(const std::string& prompt, const std::string& title,
+                                          const std::string& typed) override;
   bool ShowPrinterSetup() override;
 
  private:
+  // The input box holding `text`, selected, or with the caret after it.
+  std::optional<std::string> AskInput(const std::string& prompt, const std::string& title,
+                                      const std::string& text, bool caretAfterText);
+
   QPrinter& printer_;
 };
 

@@ -36,6 +36,15 @@ class Dialogs {
   virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                              const std::string& defaultText) = 0;
 
+  // Shows an input box holding `typed` with the caret after it and nothing selected, so that the
+  // keys typed next add to it: the box a key typed on a cell opens, that key its first character.
+  // Returns as AskText; by default it is AskText.
+  virtual std::optional<std::string> AskTypedText(const std::string& prompt,
+                                                  const std::string& title,
+                                                  const std::string& typed) {
+    return AskText(prompt, title, typed);
+  }
+
   // Shows the printer set-up dialog; returns false when it was cancelled.
   virtual bool ShowPrinterSetup() = 0;
 };

@@ -30,6 +30,8 @@ class ScriptedDialogs : public Dialogs {
   Answer ShowMessage(const Message& message) override;
   std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
+  std::optional<std::string> AskTypedText(const std::string& prompt, const std::string& title,
+                                          const std::string& typed) override;
   bool ShowPrinterSetup() override;
 
   // Everything shown so far, in order: message boxes (input boxes are recorded with the prompt as
@@ -37,6 +39,9 @@ class ScriptedDialogs : public Dialogs {
   const std::vector<Message>& Shown() const { return shown_; }
   // The text each input box held when it was shown, in order.
   const std::vector<std::string>& InputDefaults() const { return inputDefaults_; }
+  // For each input box, in order: whether it was asked with typed text, the caret after it
+  // (AskTypedText), rather than with a proposed text.
+  const std::vector<bool>& InputsTyped() const { return inputsTyped_; }
   // True when every expected dialog has been shown.
   bool AllAnswered() const { return expected_.empty(); }
 
@@ -54,6 +59,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<Expected> expected_;
   std::vector<Message> shown_;
   std::vector<std::string> inputDefaults_;
+  std::vector<bool> inputsTyped_;
 };
 
 }  // namespace torve::ui

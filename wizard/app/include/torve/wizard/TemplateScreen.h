@@ -8,6 +8,7 @@
 
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
@@ -70,8 +71,8 @@ class TemplateScreen : public forms::Form {
   void EditClickedCell(int role);
   void EditCurrentCell(int role, int& keyAscii);
   // Asks the new text of cell (row, col) of the role's grid; a heading, a number or an old name
-  // does nothing.
-  void EditCell(int role, int row, int col);
+  // does nothing. A printable `typedKey` (above a space) is the text the box starts with.
+  void EditCell(int role, int row, int col, int typedKey = forms::key::Space);
   // Takes the name box's text as the new controller's name, cut to 8 characters.
   void CheckNameBox();
   // Copies the grids' new names and descriptions into the tag table; false, with the cell shown,

@@ -115,7 +115,9 @@ class TagTableEditor : public forms::Form {
   // The panel takes the keys when it opens: the name box, or the description when the name is
   // fixed (a change).
   void FocusFirstEntry();
-  void ShowAddFrame();
+  // Shows the panel over the table; `opener`, the button that opened it (none for the rename's
+  // progress), gets the focus back when the panel hides.
+  void ShowAddFrame(forms::Control* opener);
   void HideAddFrame();
   void ShowAttributeChoices();
   void FillGoalsGrid();
@@ -191,6 +193,8 @@ class TagTableEditor : public forms::Form {
   // The cell the in-cell editor was opened over.
   int editRow_ = 0;
   int editCol_ = 0;
+  // The button that opened the panel, while it is shown.
+  forms::Control* addFrameOpener_ = nullptr;
 };
 
 // Opens the editor for the active controller: reads its tag file (ReadTagFile), then shows
