@@ -6,6 +6,7 @@
 // command. A signal sent to the command's process alone is seen only by its end: its sender is
 // not known.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 
 namespace {
 
