@@ -20,9 +20,16 @@
 # or "<pid>", the step alone).
 declare -A step_targets=()
 
+# A shell's background command ignores SIGINT and SIGQUIT; a step gets back the script's own, their
+# defaults unless the script was started ignoring them, which `trap -` keeps: tests that signal
+# the programs they start run as they would in front.
+
 # start_in_own_group <command...>: starts a step in a group of its own; its pid is in $step_pid.
 start_in_own_group() {
-  perl -e 'setpgrp(0, 0); exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"' "$@" &
+  (
+    trap - INT QUIT
+    exec perl -e 'setpgrp(0, 0); exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"' "$@"
+  ) &
   step_pid=$!
   step_targets[$step_pid]=-$step_pid
 }
@@ -30,7 +37,10 @@ start_in_own_group() {
 # start_in_script_group <command...>: starts a step in the script's group, with the script's input;
 # its pid is in $step_pid.
 start_in_script_group() {
-  "$@" <&0 &
+  (
+    trap - INT QUIT
+    exec "$@"
+  ) <&0 &
   step_pid=$!
   step_targets[$step_pid]=$step_pid
 }
