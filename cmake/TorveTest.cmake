@@ -20,6 +20,11 @@ target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
 target_precompile_headers(torve_test_header PRIVATE <gtest/gtest.h>)
 
+# Every test run whole starts through this launcher, which says which signal ended a test and,
+# where the signal came to the test's own process, which process sent it (CTest names neither).
+add_executable(torve_test_launcher ${CMAKE_CURRENT_LIST_DIR}/testing/TestLauncher.cpp)
+set(TORVE_TEST_LAUNCHER $<TARGET_FILE:torve_test_launcher>)
+
 # The test programs that run for minutes against real servers and through real-time passes. They
 # spend most of that time waiting: labelled `waits`, scripts/test runs them beside the others
 # rather than in their places.
@@ -67,7 +72,8 @@ function(torve_register_program_runs name timeout suites)
   set(environment QT_QPA_PLATFORM=offscreen TZ=UTC
       TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   foreach(run filter IN ZIP_LISTS runs filters)
-    set(command env ${environment} $<TARGET_FILE:${name}> --gtest_filter=${filter})
+    set(command ${TORVE_TEST_LAUNCHER} env ${environment} $<TARGET_FILE:${name}>
+        --gtest_filter=${filter})
     if(TORVE_SANITIZE)
       add_test(NAME ${run} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
       set_tests_properties(${run} PROPERTIES TIMEOUT ${timeout} COST ${timeout}
@@ -100,6 +106,7 @@ function(torve_add_test name)
     add_executable(${name} ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} torve_test_launcher)
   target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM torve_test_header)
   # Test sources compile in batches of sixteen, one compiler run each: much of a test file's
