@@ -80,9 +80,9 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   });
   if (outcome == Outcome::Ending) return;
   if (outcome == Outcome::GaveUp) {
-    // The display cycle holds the record (a link program restart waits inside it): the runs due
-    // now are not made, and are told so in this pass. ControlCycleBusy stays -1, so the display
-    // cycle skips its work until a control pass completes.
+    // The display cycle holds the record (a link program restart, or another wait inside it): the
+    // runs due now are not made, and are told so in this pass. ControlCycleBusy stays -1, so the
+    // display cycle skips its work until a control pass completes.
     RunGuarded(state, host, ControlActivity, ControlFailedNote, [&] {
       online::SettleMovesOnTheirWay(state);
       TellDueRunsNotMade(state, host);

@@ -198,6 +198,22 @@ void TellRunNotMade(online::OnlineState& state, int i) {
   TellNoRun(state, i);
 }
 
+// The countdown of entry i, running with no request pending, falls by `countdownFall`; when it
+// ends, its run is due: the countdown starts again, its moves are marked due and the history is
+// owed its records (two after a period without a run), also when the run cannot be made: they
+// show the time as not controlled. True when the run is due.
+bool RunComesDue(online::OnlineState& state, CycleHost& host, int i, int countdownFall,
+                 std::chrono::steady_clock::time_point pass) {
+  if (state.Queue.StartFlag(i) != 0 || state.Queue.Countdown(i) < 1) return false;
+  if (state.Queue.CountDown(i, countdownFall) > 0) return false;
+  const bool missed =
+      MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
+  state.Queue.RestartCountdown(i);
+  MarkMovesDue(state, i);
+  state.History.OweRecords(i, missed ? 2 : 1);
+  return true;
+}
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.Queue.Name(i));
@@ -215,22 +231,13 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     online::StopController(1);
     state.Queue.TurnOff(i);
   }
-  if (state.Queue.StartFlag(i) == 0 && state.Queue.Countdown(i) >= 1) {
-    if (state.Queue.CountDown(i, countdownFall) <= 0) {
-      const bool missed =
-          MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
-      state.Queue.RestartCountdown(i);
-      // The due run owes its records also when it cannot be made: they show the time as not
-      // controlled.
-      MarkMovesDue(state, i);
-      state.History.OweRecords(i, missed ? 2 : 1);
-      if (RunnableOrSaid(state, i, name, own)) {
-        RunEntry(state, host, solver, i, own, "CONTINUE");
-      } else {
-        TellRunNotMade(state, i);
-      }
-      state.LastRunDue[i] = pass;
+  if (RunComesDue(state, host, i, countdownFall, pass)) {
+    if (RunnableOrSaid(state, i, name, own)) {
+      RunEntry(state, host, solver, i, own, "CONTINUE");
+    } else {
+      TellRunNotMade(state, i);
     }
+    state.LastRunDue[i] = pass;
   }
   if (state.Queue.StartFlag(i) == 1) {
     state.Queue.TakeStartRequest(i);
@@ -284,13 +291,7 @@ void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
   state.History.ForgetRecordsDue();
   const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    if (state.Queue.StartFlag(i) != 0 || state.Queue.Countdown(i) < 1) continue;
-    if (state.Queue.CountDown(i, countdownFall) > 0) continue;
-    const bool missed =
-        MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
-    state.Queue.RestartCountdown(i);
-    MarkMovesDue(state, i);
-    state.History.OweRecords(i, missed ? 2 : 1);
+    if (!RunComesDue(state, host, i, countdownFall, pass)) continue;
     TellRunNotMade(state, i);
     state.LastRunDue[i] = pass;
   }

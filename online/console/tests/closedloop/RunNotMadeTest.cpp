@@ -1,7 +1,8 @@
-// A run that comes due while SHELL's process-data file is missing, or a start asked for while its
-// tuning file is not taken, is not made: the history record of that pass says no run took place,
-// with a service factor of 0, never the status of the run before it, and the plant is told the
-// same in that pass.
+// A run that comes due while SHELL's process-data file is missing, a start asked for while its
+// tuning file is not taken, and a run due while a restart of the link program holds the activity
+// record, are not made: the history record of that pass says no run took place, with a service
+// factor of 0, never the status of the run before it, and the plant is told the same in that
+// pass.
 
 #include <gmock/gmock.h>
 
