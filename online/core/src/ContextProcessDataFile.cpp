@@ -116,7 +116,8 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
       return;
     }
     if (!lines->empty() &&
-        !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name)) {
+        !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name,
+                             path)) {
       context.Gates.Process = version;
       context.Process = before;
       NoteForeignFile(state, context, ".tv4", context.ProcessForeign, true);
