@@ -51,8 +51,9 @@ TEST(TemplateProblem, TemplatesThatCannotFillTheGridsAreRefused) {
 // The header's three lines are the header's, whatever they hold: the counts are line 4 and the
 // first tag line 5, and a line out of place is refused naming the file and the line.
 TEST(ReadTemplateTagFile, TakesTheLinesAsTheTagFilesReadingDoes) {
-  const std::string body = Crlf({"1,0,1,15,5", TagLine("MV1", "a", "X   X  "),
-                                 TagLine("CV1", "b", "     X "), "'CV1             ',", "''", "''"});
+  const std::string body =
+      Crlf({"1,0,1,15,5", TagLine("MV1", "a", "X   X  "), TagLine("CV1", "b", "     X "),
+            "'CV1             ',", "''", "''"});
   const struct {
     const char* what;
     std::string header;
