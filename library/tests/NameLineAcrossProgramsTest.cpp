@@ -146,7 +146,8 @@ TEST_P(NameLineAcrossProgramsTest, RefusedByAllWithTheSameWordsOrTakenByAll) {
     return;
   }
   EXPECT_EQ(workbench.text, common::NameMismatchInFileText + folder.File(ext).string());
-  EXPECT_EQ(online.text, common::NameMismatchText);
+  EXPECT_EQ(online.text,
+            common::NameMismatchInFileText + (online_.context.Folder / ("test." + ext)).string());
   EXPECT_EQ(library.text, common::NameMismatchInFileText + ("TEST." + ext));
 }
 

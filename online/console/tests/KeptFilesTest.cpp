@@ -46,8 +46,8 @@ TEST_P(ForeignFileTest, IsNeverWrittenOverWithDefaults) {
   lines[c.nameLine] = "\"OTHER   \"";
   PutBytes(path, textio::JoinLines(lines));
   const std::string engineers = Bytes(path);
-  env.dialogs.ExpectMessage(
-      {online::OnlineTitle, online::NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({online::OnlineTitle, common::NameMismatchInFileText + path.string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
   Start("PU01", {"\"PU01\",0,0,1,20"});
   env.Advance(45s);
   EXPECT_EQ(Bytes(path), engineers);

@@ -116,7 +116,8 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
       return;
     }
     if (!lines->empty() &&
-        !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name)) {
+        !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name,
+                             path)) {
       context.Gates.Process = version;
       context.Process = before;
       NoteForeignFile(state, context, ".tv4", context.ProcessForeign, true);
@@ -175,8 +176,8 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     }
     const common::CvProcess& cv = data.Cv[i];
     lines.push_back(common::ProcessDataNameLine(tags.OutputNames[i], {cv.CvQuality, cv.CvStatus}));
-    lines.push_back(textio::ListLineBuilder().ExactReal(cv.CvProcessValue).ExactReal(bias).Str() + "," +
-                    time + ",0");
+    lines.push_back(textio::ListLineBuilder().ExactReal(cv.CvProcessValue).ExactReal(bias).Str() +
+                    "," + time + ",0");
   }
   for (int j = 1; j <= numMV; ++j) {
     const common::MvProcess& mv = data.Mv[j];
@@ -193,8 +194,12 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     const common::DvProcess& dv = data.Dv[k];
     lines.push_back(
         common::ProcessDataNameLine(tags.InputNames[numMV + k], {dv.DvQuality, dv.DvStatus}));
-    lines.push_back(
-        textio::ListLineBuilder().ExactReal(dv.DvProcessValue).Integer(0).Integer(0).Integer(0).Str());
+    lines.push_back(textio::ListLineBuilder()
+                        .ExactReal(dv.DvProcessValue)
+                        .Integer(0)
+                        .Integer(0)
+                        .Integer(0)
+                        .Str());
   }
   OpenForOutput(state, context.PathOf(".tv4"), lines);
 }

@@ -57,7 +57,7 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
     // A file of another controller leaves the tables as they were and is not written over until
     // another file is in place.
     if (!lines->empty() &&
-        !CheckControllerName(state, common::TuningFileControllerName(*lines), context.Name)) {
+        !CheckControllerName(state, common::TuningFileControllerName(*lines), context.Name, path)) {
       context.Gates.Tuning = version;
       NoteForeignFile(state, context, ".tv3", context.TuningForeign, true);
       return;

@@ -25,7 +25,7 @@ bool ReadTagNames(OnlineState& state, ControllerContext& context, HistoryLayout&
   const auto lines = OpenForInput(state, path);
   if (!lines) return false;
   textio::ListReader reader(*lines);
-  CheckControllerName(state, reader.NextItem().value_or(""), context.Name);
+  CheckControllerName(state, reader.NextItem().value_or(""), context.Name, path);
   reader.NextItem();
   reader.NextItem();
   int counts[5] = {};
@@ -78,7 +78,7 @@ bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout&
   if (!lines) return false;
   textio::ListReader reader(*lines);
   if (common::TrimRight(reader.NextItem().value_or("")) == "VERSION 5.0") {
-    CheckControllerName(state, reader.NextItem().value_or(""), context.Name);
+    CheckControllerName(state, reader.NextItem().value_or(""), context.Name, path);
   }
   const auto marker = common::FindMiscSection(*lines, 0);
   if (!marker) return true;

@@ -335,7 +335,9 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   HoldCvValues(context);
   const auto path = context.PathOf(".tvo");
   if (!fs::FileExists(path)) return;
-  if (const auto lines = OpenForInput(state, path)) ReadSimulationOutput(state, context, *lines);
+  if (const auto lines = OpenForInput(state, path)) {
+    ReadSimulationOutput(state, context, path, *lines);
+  }
 }
 
 // Writes entry i's header values and the `due` records of its newest run, dated by `heldAt` (and

@@ -1,6 +1,7 @@
 #include "torve/online/Report.h"
 
 #include "torve/common/ControllerName.h"
+#include "torve/common/HeaderName.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
@@ -21,10 +22,11 @@ void Report(OnlineState& state, const std::string& text, ui::Icon icon) {
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, OnlineTitle);
 }
 
-bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB) {
-  // The workbench's rule: upper case, leading and trailing blanks aside.
-  if (common::ControllerNamesMatch(nameA, nameB)) return true;
-  Report(state, NameMismatchText, ui::Icon::Stop);
+bool CheckControllerName(OnlineState& state, std::string_view found, std::string_view expected,
+                         const std::filesystem::path& file) {
+  const auto refusal = common::ForeignFileRefusal(expected, found, file.string());
+  if (!refusal) return true;
+  Report(state, *refusal, ui::Icon::Stop);
   return false;
 }
 

@@ -90,7 +90,7 @@ Step TakeSolverLog(OnlineState& state, ControllerContext& context,
   const auto time = items.NextItem();
   const auto line4 = items.NextLine();
   if (!name || !date || !time || !line4) return Step::Retry;
-  CheckControllerName(state, *name, context.Name);
+  CheckControllerName(state, *name, context.Name, path);
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
   const std::string line = common::FixedWidth(*line4, SolverLogLineWidth);
@@ -133,13 +133,14 @@ void HoldCvValues(ControllerContext& context) {
 }
 
 OutputRead ReadSimulationOutput(OnlineState& state, ControllerContext& context,
+                                const std::filesystem::path& file,
                                 const std::vector<std::string>& lines) {
   ItemStream items(lines);
   const auto name = items.NextItem();
   const auto date = items.NextItem();
   const auto time = items.NextItem();
   if (!name || !date || !time) return OutputRead::ReadError;
-  CheckControllerName(state, *name, context.Name);
+  CheckControllerName(state, *name, context.Name, file);
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
   SolverResults& r = context.Results;
@@ -180,14 +181,14 @@ OutputRead ReadSimulationOutput(OnlineState& state, ControllerContext& context,
 }
 
 void ReadPredictions(OnlineState& state, ControllerContext& context,
-                     const std::vector<std::string>& lines) {
+                     const std::filesystem::path& file, const std::vector<std::string>& lines) {
   ItemStream items(lines);
   Predictions& p = context.Prediction;
   const auto name = items.NextItem();
   const auto date = items.NextItem();
   const auto time = items.NextItem();
   if (!name || !date || !time) return;
-  CheckControllerName(state, *name, context.Name);
+  CheckControllerName(state, *name, context.Name, file);
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
   const auto span = items.NextFloat();
@@ -311,7 +312,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
           state.RunSettings.ShowOff(q);
           return KeptBack(libraryStatus, solution, EmptyFileCause);
         }
-        ReadPredictions(state, context, *lines);
+        ReadPredictions(state, context, solution, *lines);
         context.Gates.Solution = solutionVersion;
       }
 
@@ -337,7 +338,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
         }
         const auto lines = OpenForInput(state, output);
         if (!lines) return KeptBack(abort, output, NotOpenedCause);
-        const OutputRead read = ReadSimulationOutput(state, context, *lines);
+        const OutputRead read = ReadSimulationOutput(state, context, output, *lines);
         if (read == OutputRead::NotFinite) {
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;

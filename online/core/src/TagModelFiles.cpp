@@ -120,7 +120,7 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context, bool upgr
     return TagRead::Partial;
   }
   textio::ListReader reader(lines);
-  if (!CheckControllerName(state, common::HeaderControllerName(lines), context.Name)) {
+  if (!CheckControllerName(state, common::HeaderControllerName(lines), context.Name, path)) {
     ListServiceNote(state, subject, path.string() + ForeignFileNote);
     return TagRead::Refused;
   }
@@ -278,7 +278,7 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   // A file of another controller is not taken, nor written over, until this controller's is in
   // place.
   if (!lines->empty() &&
-      !CheckControllerName(state, common::HeaderControllerName(*lines), context.Name)) {
+      !CheckControllerName(state, common::HeaderControllerName(*lines), context.Name, path)) {
     NoteForeignFile(state, context, ".tv2", context.ModelRefused, true);
     return;
   }

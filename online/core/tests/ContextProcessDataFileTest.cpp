@@ -223,7 +223,9 @@ TEST_F(ProcessDataFileTest, AFileOfAnotherControllerIsReportedOnceAndNotTaken) {
   PutProcess(Body());
   Read();
   PutProcess(Body({{1, "9,0,0,0"}}), "\"OTHER\"");
-  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             common::NameMismatchInFileText + context.PathOf(".tv4").string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
   Read();
   Read();
   EXPECT_EQ(data().Cv[1].CvProcessValue, 5.0f);

@@ -237,7 +237,9 @@ TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewri
   other[0] = "\"VERSION 5.3.0 \"";
   other[1] = "\"OTHER   \"";
   PutFile(".tv3", other);
-  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             common::NameMismatchInFileText + context.PathOf(".tv3").string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
   Read();
   Read();
   EXPECT_EQ(tuning().Cv[1].CvValidHigh, 13.0f);

@@ -173,9 +173,10 @@ class CheckControllerNameTest : public OnlineFixture,
 TEST_P(CheckControllerNameTest, ComparesUpperCaseWithoutLeadingOrTrailingBlanks) {
   const NameCase& c = GetParam();
   if (!c.match) {
-    env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+    env.dialogs.ExpectMessage({OnlineTitle, common::NameMismatchInFileText + std::string("X.tv3"),
+                               ui::Icon::Stop, ui::Buttons::OK});
   }
-  EXPECT_EQ(CheckControllerName(state, c.a, c.b), c.match);
+  EXPECT_EQ(CheckControllerName(state, c.a, c.b, "X.tv3"), c.match);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
@@ -185,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
 
 TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {
   state.ReportToAlarm = true;
-  EXPECT_FALSE(CheckControllerName(state, "A", "B"));
+  EXPECT_FALSE(CheckControllerName(state, "A", "B", "X.tv3"));
   EXPECT_EQ(state.Diagnostics.AlarmMessage(),
-            GeneralDate(env.clock.Now()) + " " + NameMismatchText);
+            GeneralDate(env.clock.Now()) + " " + common::NameMismatchInFileText + "X.tv3");
 }
 
 // A rewrite of the same size within one tick of the file clock still counts as a change.

@@ -246,7 +246,7 @@ TEST_F(TagFileTest, AnEmptyFileGivesNoTagsAndKeepsTheCounts) {
 // An empty file is taken (no tags): the note of the file not taken that it replaces is gone.
 TEST_F(TagFileTest, AnEmptyFileInPlaceOfARefusedOneIsTaken) {
   PutFile(".tv1", {"\"OTHER   \"", TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10"});
-  env.dialogs.ExpectMessageText(common::NameMismatchText);
+  env.dialogs.ExpectMessageText(common::NameMismatchInFileText + context.PathOf(".tv1").string());
   Read();
   ASSERT_EQ(state.ServiceNotes.count(ForeignFileSubject("PU01", ".tv1")), 1u);
   PutFile(".tv1", {});
@@ -412,7 +412,9 @@ TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
 TEST_F(TagFileTest, AFileOfAnotherControllerIsReportedAndNotTaken) {
   PutFile(".tv1", {"\"OTHER\"", TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10",
                    TagLineOf("X", MvFlags, false)});
-  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             common::NameMismatchInFileText + context.PathOf(".tv1").string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
   Read();
   EXPECT_EQ(context.Tags.NumTags, 5);
   EXPECT_EQ(context.Tags.InputNames[1], N16("MV1"));

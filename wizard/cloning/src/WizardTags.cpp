@@ -1,32 +1,28 @@
 #include "torve/wizard/WizardTags.h"
 
-#include "torve/common/Limits.h"
+#include "torve/common/TagFileReading.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::wizard {
 namespace {
 
-constexpr std::size_t kCountedColumns = 75;
-
-WizardTag TagFromLine(const std::string& line) {
-  const std::string counted = common::Columns(line, 1, kCountedColumns);
-  WizardTag tag;
-  tag.TagName = counted.substr(1, common::TagNameWidth);
-  tag.TagDesc = counted.substr(20, common::TagDescWidth);
-  char* flags[] = {&tag.TagSpFlag,     &tag.TagDvFlag,      &tag.TagRampFlag, &tag.TagAnalyzerFlag,
-                   &tag.TagSafetyFlag, &tag.TagQualityFlag, &tag.TagEconFlag};
-  std::size_t column = 50;
-  for (char* flag : flags) {
-    *flag = counted[column - 1];
-    column += 4;
-  }
-  tag.NewTagName = tag.TagName;
-  tag.NewTagDesc = tag.TagDesc;
-  return tag;
+WizardTag TagOf(const common::Tag& tag) {
+  WizardTag taken;
+  taken.TagName = tag.TagName;
+  taken.TagDesc = tag.TagDesc;
+  taken.TagSpFlag = tag.TagSpFlag;
+  taken.TagDvFlag = tag.TagDvFlag;
+  taken.TagRampFlag = tag.TagRampFlag;
+  taken.TagAnalyzerFlag = tag.TagAnalyzerFlag;
+  taken.TagSafetyFlag = tag.TagSafetyFlag;
+  taken.TagQualityFlag = tag.TagQualityFlag;
+  taken.TagEconFlag = tag.TagEconFlag;
+  taken.NewTagName = tag.TagName;
+  taken.NewTagDesc = tag.TagDesc;
+  return taken;
 }
 
 }  // namespace
@@ -44,26 +40,16 @@ std::optional<std::string> ReadTemplateTagFile(const std::filesystem::path& path
   const auto lines = textio::ReadFileLines(*found);
   if (!lines) return "Unable To Read " + found->string();
   if (lines->empty()) return std::nullopt;
-  textio::FreeFormatReader reader(*lines);
-  std::string name, date, time;
-  std::int32_t counts[5] = {};
-  if (reader.Read({name, date, time}) != textio::ReadResult::kOk ||
-      reader.ReadAll(counts) != textio::ReadResult::kOk) {
-    return "Header Or Counts Line Not Readable In " + found->string();
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (counts[i] < 0 || counts[i] > kMaxWizardTags) {
-      return "Tag Counts Out Of Range In " + found->string();
-    }
-  }
-  table.NumMV = static_cast<std::int16_t>(counts[0]);
-  table.NumDV = static_cast<std::int16_t>(counts[1]);
-  table.NumCV = static_cast<std::int16_t>(counts[2]);
-  table.TrajectoryPoints = counts[3];
-  for (std::size_t i = reader.RecordIndex();
-       i < lines->size() && static_cast<int>(table.Tags.size()) < table.N(); ++i) {
-    table.Tags.push_back(TagFromLine((*lines)[i]));
-  }
+  // The tag file's one reading: the header lines are not items of the counts or the tags.
+  const common::TagFileReading reading =
+      common::ReadTagFileLines(*found, *lines, common::TagTable{});
+  if (!reading.tables) return reading.refusal;
+  const common::TagTable& tags = reading.tables->table;
+  table.NumMV = static_cast<std::int16_t>(tags.NumMV);
+  table.NumDV = static_cast<std::int16_t>(tags.NumDV);
+  table.NumCV = static_cast<std::int16_t>(tags.NumCV);
+  table.TrajectoryPoints = reading.tables->trajectoryPoints;
+  for (int n = 1; n <= tags.NumTags; ++n) table.Tags.push_back(TagOf(tags.Tags[n]));
   return std::nullopt;
 }
 

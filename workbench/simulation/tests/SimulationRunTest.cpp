@@ -233,12 +233,20 @@ TEST_F(SimulationRunTest, ResetSaveTheIntervalAndTheCloseBoxDoNotActDuringARun) 
 }
 
 TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
-  const std::string model = Bytes("SHELL.tv2");
-  const std::string pair = "'AI300           ','FIC100          ',' '";
-  std::string withStepResponse = model;
-  withStepResponse.replace(model.find(pair), pair.size(),
-                           "'AI300           ','FIC100          ','1'");
-  folder.Put("torve/SHELL/SHELL.tv2", withStepResponse);
+  // A gain whose response is beyond the number range once scaled by AI300's multiplier of 1000:
+  // the library stops with error 2.
+  std::string tags = Bytes("SHELL.tv1");
+  const std::string ai300 = "' ',0000.000,0001.000,'NONE',";
+  const std::size_t at = tags.find(ai300, tags.find("'AI300"));
+  ASSERT_NE(at, std::string::npos);
+  tags.replace(at, ai300.size(), "' ',0000.000,1000.000,'NONE',");
+  folder.Put("torve/SHELL/SHELL.tv1", tags);
+  std::string model = Bytes("SHELL.tv2");
+  const std::string pair = "'AI300           ','FIC100          ',' '\r\n-0.05,8,2";
+  ASSERT_NE(model.find(pair), std::string::npos);
+  model.replace(model.find(pair), pair.size(),
+                "'AI300           ','FIC100          ',' '\r\n3E+38,8,2");
+  folder.Put("torve/SHELL/SHELL.tv2", model);
   TuningScreen& s = Open();
   const RunCounters counters = Counters();
   const std::string cvValue = s.cvGrid.TextMatrix(2, 3);

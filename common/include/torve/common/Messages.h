@@ -7,9 +7,8 @@ inline constexpr const char* WorkbenchTitle = "TORVE";
 inline constexpr const char* IdentificationTitle = "TORVEID";
 inline constexpr const char* CrLf = "\r\n";
 
-inline constexpr const char* NameMismatchText =
-    "CONTROLLER Name Does Not Match Controller Name in File .TV*";
-// The same message of the workbench's readers, followed by the file's path.
+// The message of a controller file that names another controller, followed by the file's path:
+// every program names the file it refuses.
 inline constexpr const char* NameMismatchInFileText =
     "CONTROLLER Name Does Not Match Controller Name in File ";
 inline constexpr const char* TagUpgradeText =

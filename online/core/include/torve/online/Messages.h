@@ -21,7 +21,6 @@ inline constexpr const char* NotFoundMiddle = "Not Found In";
 inline constexpr const char* NotFoundSuffix = "Online Queue File";
 inline constexpr const char* ExitQuestionText =
     "Exit Program - All Online Controllers Will Be Turned OFF";
-using common::NameMismatchText;
 
 inline constexpr const char* ControllerMissingPrefix = "Online Controller ";
 inline constexpr const char* ControllerMissingSuffix =

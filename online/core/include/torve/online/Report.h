@@ -2,6 +2,7 @@
 // Reporting of the online routines: messages that the cycles' routines share, the controller-name
 // check of every controller-file reader, and the date-and-time text of the diagnostic notes.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,12 @@ std::string GeneralDate(::torve::ui::WallTime when);
 // AlarmMessage instead.
 void Report(OnlineState& state, const std::string& text, ::torve::ui::Icon icon);
 
-// True when the two names agree once both are in upper case and stripped of trailing blanks
-// (leading blanks count). Otherwise reports "CONTROLLER Name Does Not Match Controller Name in
-// File .TV*" (critical) and returns false; the caller then keeps its tables.
-bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB);
+// True when the name `found` in `file` agrees with the controller's name `expected` as every
+// program compares them (common::ControllerNamesMatch). Otherwise reports "CONTROLLER Name Does
+// Not Match Controller Name in File " followed by the file's path (critical), the words the
+// workbench and the library say, and returns false; the caller then keeps its tables.
+bool CheckControllerName(OnlineState& state, std::string_view found, std::string_view expected,
+                         const std::filesystem::path& file);
 
 // `text` with each line break "\n\r" written as the state's present CrLf.
 std::string WithLineBreaks(const OnlineState& state, std::string_view text);

@@ -52,9 +52,9 @@ void SettleMovesOnTheirWay(OnlineState& state);
 // their answer or the next control pass, whichever comes first. ReadResults calls it first.
 void SettleAnsweredMovesOnTheirWay(OnlineState& state);
 
-// Reads the solution file's items into the prediction trajectories and the horizon.
+// Reads the lines of the solution file `file` into the prediction trajectories and the horizon.
 void ReadPredictions(OnlineState& state, ControllerContext& context,
-                     const std::vector<std::string>& lines);
+                     const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 // What ReadSimulationOutput found.
 enum class OutputRead {
@@ -67,9 +67,10 @@ enum class OutputRead {
 // are sent with it, as for a failed solver call.
 inline constexpr int NotFiniteResultsAbort = 22;
 
-// Reads a simulation output file's lines into the context's results: an MV part that reaches the
-// end of the file gives every MV its hold value, a CV part cut short by it every CV.
+// Reads the lines of the simulation output file `file` into the context's results: an MV part that
+// reaches the end of the file gives every MV its hold value, a CV part cut short by it every CV.
 OutputRead ReadSimulationOutput(OnlineState& state, ControllerContext& context,
+                                const std::filesystem::path& file,
                                 const std::vector<std::string>& lines);
 
 // The hold values: each MV's new setpoint and steady state its present setpoint and its last move

@@ -33,10 +33,11 @@ struct WizardTagTable {
   int N() const { return NumMV + NumDV + NumCV; }
 };
 
-// Reads the template's tag file `path` into `table`: the counts, then the tag lines (name, columns
-// 2-17; description, 21-46; the flags at columns 50, 54, ... 74), stopping early at the end of the
-// file. A missing file is created empty and gives an empty table. Returns a message when the file
-// cannot be read or created, or its header or counts cannot be read.
+// Reads the template's tag file `path` into `table` through the tag file's one reading
+// (common::ReadTagFileLines): the counts of line 4, then each tag's name, description and flags.
+// A missing file is created empty and gives an empty table, as does an empty file. Returns a
+// message when the file cannot be read or created, or the reading's refusal, which names the file
+// and its line; the table is then empty.
 std::optional<std::string> ReadTemplateTagFile(const std::filesystem::path& path,
                                                WizardTagTable& table);
 
