@@ -218,8 +218,8 @@ TEST_P(OpcModuleServerTest, APassWhoseWritesJoinAnEarlierOrderIsCreditedWithItsO
   const std::string writes[] = {"W1", "W3"};
   for (const long handle : module.AddItems(reads, writes)) ASSERT_GT(handle, 0);
 
-  EXPECT_FALSE(module.WriteAll({OpcValue(), 1.0f, std::int16_t{1}}));  // sent, on its way
-  EXPECT_FALSE(module.WriteAll({OpcValue(), 2.0f, 1.0e9f}));          // waits its turn
+  EXPECT_FALSE(module.WriteAll({OpcValue(), 1.0f, std::int16_t{1}}));   // sent, on its way
+  EXPECT_FALSE(module.WriteAll({OpcValue(), 2.0f, 1.0e9f}));            // waits its turn
   EXPECT_FALSE(module.WriteAll({OpcValue(), 3.0f, std::string("X")}));  // joins it: W1 alone
   ASSERT_TRUE(module.WritesOnTheirWay());
   EXPECT_TRUE(module.AwaitWritesOnTheirWay());

@@ -267,8 +267,7 @@ std::vector<ItemWrite> UaOpcClient::WriteItems(Handle connection, Handle group,
                                                std::span<const Handle> items,
                                                std::span<const OpcVariant> values) {
   auto session = impl_->Find(connection);
-  return session ? session->Write(group, items, values)
-                 : std::vector<ItemWrite>(items.size());
+  return session ? session->Write(group, items, values) : std::vector<ItemWrite>(items.size());
 }
 
 bool UaOpcClient::EnableNotification(Handle connection, NotificationSink sink) {

@@ -137,9 +137,9 @@ void UaSession::End() {
   // keeps the session's close from being sent; the server takes them in order. The close is
   // waited for within a call's limit and the stop's deadline, so that the server has ended the
   // session before the channel closes under it.
-  const auto limit = std::min(std::chrono::steady_clock::now() + callTimeout_,
-                              std::chrono::steady_clock::time_point(
-                                  std::chrono::steady_clock::duration(deadline_.load())));
+  const auto limit = std::min(
+      std::chrono::steady_clock::now() + callTimeout_,
+      std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(deadline_.load())));
   if (!subscriptions.empty()) {
     channel_->Send(
         MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
@@ -309,8 +309,8 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
     const ReadInFlight out(mutex_, tableReadsOut_, tableReadEnded_);
     const auto sentAt = std::chrono::steady_clock::now();
     values = ReadValues(targets, &answered);
-    moved = values.size() == targets.size() &&
-            CheckTable(values.back(), sentAt) == TableCheck::Moved;
+    moved =
+        values.size() == targets.size() && CheckTable(values.back(), sentAt) == TableCheck::Moved;
   }
   if (values.size() != targets.size() || moved) return reads;
   std::vector<Handle> read;

@@ -96,8 +96,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   void ReadServerTables();
   // Takes the namespace table from the value read by a request sent at `sentAt`; one that is not
   // a table leaves the table as it was, and says why in tableFailure_.
-  void TakeNamespaceTable(const ua::DataValue& value,
-                          std::chrono::steady_clock::time_point sentAt);
+  void TakeNamespaceTable(const ua::DataValue& value, std::chrono::steady_clock::time_point sentAt);
   // The table a value read of the NamespaceArray gives; none, with why in `why`, when the read
   // failed or its value is not a list of names.
   static std::optional<std::vector<std::string>> TableOf(const ua::DataValue& value,

@@ -196,8 +196,7 @@ TEST_F(OpcPassOutcomeTest, AWriteRefusedWithinItsPassIsFollowedByThatPassesOwnSt
   for (int s = 0; s < 2 * OutcomePeriod && recorder->lists.size() == lists; ++s) RunInRealTime(1);
   ASSERT_EQ(recorder->lists.size(), lists + 1) << "no pass wrote its moves";
   // Asked for after the moves, in the same pass: the watchdog, the status and the factor.
-  EXPECT_THAT(SinglesSince(singles),
-              ElementsAre(_, double{online::OutputsNotCarriedStatus}, 0.0));
+  EXPECT_THAT(SinglesSince(singles), ElementsAre(_, double{online::OutputsNotCarriedStatus}, 0.0));
 
   std::vector<std::pair<double, double>> records;
   for (int s = 0; s < 3 * OutcomePeriod && records.size() < 2; ++s) {

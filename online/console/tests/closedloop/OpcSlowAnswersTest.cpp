@@ -94,7 +94,8 @@ TEST_P(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
   setpointSlot_ = WriteSlot(setpointTag);
   ASSERT_GT(setpointSlot_, 0u);
   const processlink::LinkState& link = parts->link;
-  const long factorHandle = link.OpcItemHandles[static_cast<std::size_t>(link.Counts.ReadCount + 3)];
+  const long factorHandle =
+      link.OpcItemHandles[static_cast<std::size_t>(link.Counts.ReadCount + 3)];
   const std::size_t singlesBefore = recorder->singles.size();
 
   // The plant's own session would wait on the slow answers too: it rests meanwhile, while the
@@ -151,18 +152,22 @@ TEST_P(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLat
                 std::to_string(static_cast<int>(r->second));
   std::cout << control << " of " << kept << " records say control:" << byRecord << "\n";
   EXPECT_GE(10 * control, 9 * kept) << control << " of " << kept << " records say control";
-  const auto toldNone = std::count_if(
-      recorder->singles.begin() + static_cast<long>(singlesBefore), recorder->singles.end(),
-      [&](const auto& single) { return single.first == factorHandle && NumberOf(single.second) == 0.0; });
+  const auto toldNone =
+      std::count_if(recorder->singles.begin() + static_cast<long>(singlesBefore),
+                    recorder->singles.end(), [&](const auto& single) {
+                      return single.first == factorHandle && NumberOf(single.second) == 0.0;
+                    });
   EXPECT_LE(toldNone, kept - control);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, OpcSlowAnswersTest,
-    ::testing::Values(SlowAnswers{"EveryAnswer3s", {{"*", 3000}}},
-                      SlowAnswers{"WritesAfterTheNextPassBegins", {{"Read", 4500}, {"Write", 4000}}}),
-    [](const ::testing::TestParamInfo<SlowAnswers>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, OpcSlowAnswersTest,
+                         ::testing::Values(SlowAnswers{"EveryAnswer3s", {{"*", 3000}}},
+                                           SlowAnswers{"WritesAfterTheNextPassBegins",
+                                                       {{"Read", 4500}, {"Write", 4000}}}),
+                         [](const ::testing::TestParamInfo<SlowAnswers>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace torve::console::testing

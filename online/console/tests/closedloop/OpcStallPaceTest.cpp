@@ -139,10 +139,11 @@ TEST_P(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, OpcStallPaceTest,
-    ::testing::Values(StallCase{"Predicting", 1}, StallCase{"Controlling", 0}),
-    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, OpcStallPaceTest,
+                         ::testing::Values(StallCase{"Predicting", 1}, StallCase{"Controlling", 0}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace torve::console::testing

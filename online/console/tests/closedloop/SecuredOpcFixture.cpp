@@ -18,7 +18,8 @@ std::optional<double> NumberOf(const processlink::OpcValue& value) {
   return std::nullopt;
 }
 
-void SecuredOpcFixture::StartSecured(const std::string& kind) {
+void SecuredOpcFixture::StartSecured(
+    const std::string& kind, const std::function<void(processlink::DcsTagConfig&)>& adjust) {
   SplitPlantTags(kind);
   for (const std::string& tag : allTags) serverOptions.tags.push_back({tag, "Double"});
   serverOptions.policies = {"Basic256Sha256"};
@@ -32,6 +33,7 @@ void SecuredOpcFixture::StartSecured(const std::string& kind) {
     c.InterfaceKind = "OPC";
     c.LinkServer1 = serverOptions.applicationName;
     c.LinkTopic = "SHELL." + server->Computer();
+    if (adjust) adjust(c);
   });
   processlink::OpcModule& module =
       kind == "TORVEOPC" ? static_cast<processlink::OpcModule&>(parts->wtOpc) : parts->rtpOpc;

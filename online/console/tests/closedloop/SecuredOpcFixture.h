@@ -6,6 +6,7 @@
 // its own (the bridge), stepped before each second.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,10 @@ class SecuredOpcFixture : public ShellPlantFixture {
 
   // Starts the server with every plant tag of `kind`'s link ("TORVEOPC" or "RTPOPC"), secures the
   // online folder's link to it and builds the program on that module; the bridge steps the plant.
-  // Call after checking TestServer::WhyUnavailable().
-  void StartSecured(const std::string& kind);
+  // Call after checking TestServer::WhyUnavailable(). `adjust` is applied to the interface file's
+  // link configuration after the server's name and topic.
+  void StartSecured(const std::string& kind,
+                    const std::function<void(processlink::DcsTagConfig&)>& adjust = {});
   // A new bridge to the server as it runs now, stepped before each second.
   void ConnectBridge();
   // Runs the program one virtual second at a time until the link has read again since `since`,
