@@ -177,6 +177,8 @@ std::int32_t LinkCore::StartCommunications() {
     Log("Entering START_COMMUNICATIONS");
     const ExchangeDeadline deadline(*opc_, startStopLimit_);
     ReleaseConnections();
+    // A STOP_COMMUNICATIONS from the host's events that the start runs changes it: the start ends.
+    const std::uint64_t generation = opcGeneration_;
     state_.Started = false;
     loggedOpcFailure_.clear();
     const link::DdeError initialised =
@@ -216,13 +218,13 @@ std::int32_t LinkCore::StartCommunications() {
       // timer of an earlier start does not tick into this one.
       if (state_.TimerRunning) host_.StopTimer();
       state_.TimerRunning = false;
-      ShowOpcStartProgress(0);
-      const bool connected = InitializeOpc();
+      if (StoppedDuringStart(0, generation)) return 0;
+      const bool connected = InitializeOpc(generation);
+      if (generation != opcGeneration_) return 0;
       if (TimedOut(deadline, "START_COMMUNICATIONS", "connecting") || !connected) {
         Log("OPC Initialization Failure");
         return 0;
       }
-      ShowOpcStartProgress(25);
     }
     const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
     if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
@@ -238,10 +240,10 @@ std::int32_t LinkCore::StartCommunications() {
     if (state_.OpcMode()) {
       AddOpcItems();
       if (TimedOut(deadline, "START_COMMUNICATIONS", "adding the items")) return 0;
-      ShowOpcStartProgress(50);
+      if (StoppedDuringStart(50, generation)) return 0;
       EnableOpcNotification(deadline);
       if (TimedOut(deadline, "START_COMMUNICATIONS", "asking for the first values")) return 0;
-      ShowOpcStartProgress(100);
+      if (StoppedDuringStart(100, generation)) return 0;
     } else {
       const std::uint32_t n = state_.TagCount;
       for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
@@ -252,6 +254,10 @@ std::int32_t LinkCore::StartCommunications() {
         }
         host_.PumpMessages(1);
       }
+      if (generation != opcGeneration_) {
+        Log("START_COMMUNICATIONS ended by STOP_COMMUNICATIONS");
+        return 0;
+      }
     }
     SetTimer(kStartPeriodMs);
     state_.TickBusy = false;
@@ -261,9 +267,12 @@ std::int32_t LinkCore::StartCommunications() {
   });
 }
 
-void LinkCore::ShowOpcStartProgress(float percent) {
+bool LinkCore::StoppedDuringStart(float percent, std::uint64_t generation) {
   state_.Percent = percent;
   host_.PumpMessages(1);
+  if (generation == opcGeneration_) return false;
+  Log("START_COMMUNICATIONS ended by STOP_COMMUNICATIONS");
+  return true;
 }
 
 bool LinkCore::StartDde() {
@@ -282,11 +291,18 @@ bool LinkCore::StartDde() {
   return true;
 }
 
-bool LinkCore::InitializeOpc() {
+bool LinkCore::InitializeOpc(std::uint64_t generation) {
   SetSettingsFolder(state_.HostFolder);
   OpcSetUp made;
-  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made, [] { return false; });
+  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made,
+             [&](link::Handle server) {
+               // The connection is the link's before the host's events run: a stop there
+               // closes it.
+               state_.OpcServer = server;
+               return StoppedDuringStart(25, generation);
+             });
   LogLines(made.lines);
+  if (generation != opcGeneration_) return false;
   state_.OpcServer = made.server;
   state_.OpcGroup = made.group;
   state_.UpdateRate = made.updateRate;
@@ -334,7 +350,7 @@ bool LinkCore::EveryOpcItemHasAValue() const {
 }
 
 std::int32_t LinkCore::StopCommunications() {
-  return Exported("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
+  return Exported("STOP_COMMUNICATIONS", 0, [&] { return Stop(); }, true);
 }
 
 std::int32_t LinkCore::Stop() {

@@ -10,14 +10,14 @@ namespace torve::linklib {
 
 void LinkCore::ConnectOpc(link::OpcClient& opc, const std::string& machine,
                           const std::string& server, const std::string& topic, OpcSetUp& made,
-                          const std::function<bool()>& ended) {
+                          const std::function<bool(link::Handle)>& ended) {
   made.lines.push_back("Entering Initialize_OPC");
   made.server = opc.Connect(machine, server);
   made.lines.push_back(made.server != link::kFailed ? "Connected!" : "Not Connected!");
   if (made.server == link::kFailed && !opc.LastConnectError().empty()) {
     made.lines.push_back(opc.LastConnectError());
   }
-  if (ended()) return;
+  if (ended(made.server)) return;
   made.updateRate = kOpcUpdateRateMs;
   made.group = opc.AddGroup(made.server, topic, made.updateRate);
   made.lines.push_back("Group Added");
@@ -99,7 +99,7 @@ void LinkCore::ReconnectOpc() {
         if (lost != link::kFailed) opc_->Disconnect(lost);
         if (ended()) return;
         SetSettingsFolder(std::move(folder));
-        ConnectOpc(*opc_, machine, server, topic, plan, ended);
+        ConnectOpc(*opc_, machine, server, topic, plan, [&](link::Handle) { return ended(); });
         if (ended()) return close();
         if (plan.server != link::kFailed) AddOpcItems(*opc_, names, plan);
         if (ended()) return close();

@@ -82,6 +82,33 @@ TEST_F(OpcLink, TheStartsProgressIsSeenFromTheHostsEvents) {
   EXPECT_EQ(seen, (std::vector<float>{0, 25, 50, 100}));
 }
 
+// A stop from the host's events that the start runs stops the link there, closing the connection
+// made so far, and the start ends at its next step without asking the server for more.
+TEST_F(OpcLink, AStopFromTheHostsEventsEndsTheStartAtItsNextStep) {
+  ASSERT_EQ(Init(1, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  StartLogging();
+  int stops = 0;
+  const ui::Clock::TimerId timer = clock.StartTimer(ui::Milliseconds(1), [&] {
+    if (stops == 0 && core->ReadPercent() == 25.0f) stops += core->StopCommunications();
+  });
+  EXPECT_EQ(core->StartCommunications(), 0);
+  clock.StopTimer(timer);
+  EXPECT_EQ(stops, 1);
+  const std::vector<std::string> calls = opc->Calls();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Connect(,opc.tcp://plant)", "RemoveGroup(1,-1)",
+                                             "Disconnect(1)"}));
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "START_COMMUNICATIONS ended by STOP_COMMUNICATIONS"),
+            1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Leaving START_COMMUNICATIONS"), 0);
+  float values[1];
+  EXPECT_EQ(core->ReadValueList(values), 0);
+  Pump(kStartPeriodMs);  // no timer of the ended start ticks
+  EXPECT_EQ(opc->Calls().size(), calls.size());
+}
+
 TEST_F(OpcLink, ARefusedNameIsAskedAgainForItsNextTag) {
   opc->RefuseItem("BAD");
   ASSERT_EQ(Init(3, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);

@@ -157,6 +157,13 @@ int InstalledLinkLibrary::DebugMode(int on) {
 
 void InstalledLinkLibrary::EndWaitsBy(steady_clock::time_point deadline) {
   waitsEndBy_ = std::min(waitsEndBy_, deadline);
+  // A start under way ends at its next step: the library's stop, run from the events the start
+  // runs between its steps, closes what it made so far.
+  if (thread_ && longCall_.valid() && !Ended(longCall_)) {
+    thread_->Post([this] {
+      if (hosted_) library_.STOP_COMMUNICATIONS();
+    });
+  }
 }
 
 bool InstalledLinkLibrary::Detach(steady_clock::time_point deadline) {

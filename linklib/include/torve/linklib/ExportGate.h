@@ -1,7 +1,7 @@
 #pragma once
 // Who may call the exports now: one call at a time and, while a host is attached, only the
-// thread that attached it. READ_PERCENT alone may come again on that thread while another export
-// runs the host's events (a host shows a start's progress from them). Any thread.
+// thread that attached it. The exports that let themselves in again on that thread while another
+// export runs the host's events say so (Enter's `reentrant`). Any thread.
 
 #include <mutex>
 #include <thread>

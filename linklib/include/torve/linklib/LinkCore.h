@@ -47,7 +47,8 @@ class LinkCore {
   // Each is refused (it does nothing and gives what it gives when it cannot act, with a line in
   // the diagnostic log) when called from another thread than the attached host's, or while
   // another export runs; READ_PERCENT may be called while another export of the host's thread
-  // runs its events.
+  // runs its events, and STOP_COMMUNICATIONS too, which stops the link and ends a start under
+  // way at its next step.
   // 1; 0 when a host is attached already.
   std::int32_t AttachHost(const TorveLinkHost* host);
   // 1; 0 with communications stopped and the library not initialised when a count or text does
@@ -112,10 +113,11 @@ class LinkCore {
     std::vector<link::Handle> items;  // per tag, as LinkTag::OpcItem
     std::vector<std::string> lines;
   };
-  // Connects to `server` at `machine` and adds the group of `topic`; no group once `ended`.
+  // Connects to `server` at `machine` and adds the group of `topic`; no group when `ended`,
+  // asked with the connection made, says so.
   static void ConnectOpc(link::OpcClient& opc, const std::string& machine,
                          const std::string& server, const std::string& topic, OpcSetUp& made,
-                         const std::function<bool()>& ended);
+                         const std::function<bool(link::Handle)>& ended);
   // Gives each tag whose name is given in `names` (empty: not started) its item in `made.items`:
   // a tag shares the item of an earlier tag of the same name, else its name is asked of the
   // server, all names of a round in one batch. A name the server refused is asked again for
@@ -125,9 +127,12 @@ class LinkCore {
   // The names of the tags a start gives an item, empty for the others.
   std::vector<std::string> NamesToStart() const;
   void LogLines(const std::vector<std::string>& lines);
-  bool InitializeOpc();
-  // Sets the OPC start's progress and runs the host's events once.
-  void ShowOpcStartProgress(float percent);
+  // Connects and adds the group for the start begun at `generation`; false when that failed or
+  // a stop ended the start in between.
+  bool InitializeOpc(std::uint64_t generation);
+  // Sets the OPC start's progress and runs the host's events once; true, with the log line, when
+  // a stop came from them (the start begun at `generation` then ends).
+  bool StoppedDuringStart(float percent, std::uint64_t generation);
   // The folder a connect begun now reads the security settings from. Any thread.
   void SetSettingsFolder(std::filesystem::path folder);
   void AddOpcItems();

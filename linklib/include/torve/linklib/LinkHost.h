@@ -7,7 +7,8 @@
  * ATTACH_HOST and every other export of the library are called from one thread, the host's (the
  * thread that attached the host; without a host, one thread at a time), one call at a time (the
  * timer's tick and the posted work run there too); READ_PERCENT may also be called from the
- * host's events that another export runs, to show a start's progress. A call that breaks this is
+ * host's events that another export runs, to show a start's progress, and STOP_COMMUNICATIONS,
+ * which ends a start under way at its next step (the start returns 0). A call that breaks this is
  * refused: it does nothing, returns 0 (DEBUG -1) and writes one line naming the export and why
  * in the diagnostic log. The library's own thread, which waits on an OPC server, reaches the
  * host through `post` alone. */

@@ -88,7 +88,8 @@ TEST_F(LibraryLinkExit, SigtermDuringTheLibrarysReconnectEndsTheProgramCleanly) 
 }
 
 // The library's start runs away from the window thread: SIGTERM while it waits on the server's
-// held answers (a dozen of them to go) ends the program within the same limit.
+// held answers (a dozen of them to go) ends the program within the same limit; the start ends
+// after the connect under way, which the library's stop closes at the server, adding nothing.
 TEST_F(LibraryLinkExit, SigtermDuringTheLibrarysStartEndsTheProgramCleanly) {
   OnlineProgramProcess program(folders);
   ASSERT_TRUE(program.Started());
@@ -97,6 +98,11 @@ TEST_F(LibraryLinkExit, SigtermDuringTheLibrarysStartEndsTheProgramCleanly) {
   ASSERT_EQ(server->RequestCounts()["CreateMonitoredItems"], 0);
   ASSERT_TRUE(program.Running());
   ExpectSigtermEndsItCleanly(program);
+  EXPECT_TRUE(Eventually([&] {
+    std::map<std::string, int> requests = server->RequestCounts();
+    return requests["CloseSession"] == requests["CreateSession"];
+  })) << ::testing::PrintToString(server->RequestCounts());
+  EXPECT_EQ(server->RequestCounts()["CreateSubscription"], 0);
 }
 
 }  // namespace

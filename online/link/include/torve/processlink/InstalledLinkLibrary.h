@@ -50,7 +50,8 @@ class InstalledLinkLibrary : public LinkLibrary {
   int StopCommunications() override;
 
   // From now on every wait for the library's thread, the end at Detach included, ends by
-  // `deadline` (set when the program is asked to stop). Window thread.
+  // `deadline` (set when the program is asked to stop), and a start under way is stopped at its
+  // next step. Window thread.
   void EndWaitsBy(std::chrono::steady_clock::time_point deadline);
   // Takes the host back from the library (its timer stopped) and ends the library's thread,
   // waiting for the call under way until `deadline`; false when it had not ended by then (the
