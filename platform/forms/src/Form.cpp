@@ -363,7 +363,7 @@ QWidget* Form::ClientWidget() {
 }
 
 QMenuBar* Form::MenuBarWidget() {
-  return window_->menuBar();
+  return window_->MenuBarWithEscape();
 }
 
 void Form::RegisterNamed(const std::string& name, EventTable* events, ControlArrayBase* array) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,26 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
 }
 
 FormWindow::FormWindow(Form& form) : form_(form) {}
+
+QMenuBar* FormWindow::MenuBarWithEscape() {
+  QMenuBar* bar = menuBar();
+  if (!watchingMenuBar_) {
+    bar->installEventFilter(this);
+    watchingMenuBar_ = true;
+  }
+  return bar;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != menuBar() || event->type() != QEvent::KeyPress) return false;
+  const auto* keyEvent = static_cast<QKeyEvent*>(event);
+  if (keyEvent->key() != Qt::Key_Escape || keyEvent->modifiers() != Qt::NoModifier) return false;
+  // A highlighted menu title: Esc leaves the menus, as the desktop does.
+  if (menuBar()->activeAction() != nullptr) return false;
+  bool taken = false;
+  RunAtBoundary("KeyDown", form_.Name(), [&] { taken = form_.PressCancel(); });
+  return taken;
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The desktop's close command: the form decides, through QueryUnload and Unload. A fault in
