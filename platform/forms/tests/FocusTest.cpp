@@ -262,7 +262,9 @@ TEST(Focus, EscPressesTheCancelButtonWhereverTheFocusIsUnlessAHandlerTookTheKey)
 // A read-only view: its menu is its only input, and Esc closes it.
 class ViewForm : public Form {
  public:
-  ViewForm() : Form("ViewForm") { SetEscapeAction([this] { ++closes; }); }
+  ViewForm() : Form("ViewForm") {
+    SetEscapeAction([this] { ++closes; });
+  }
   Menu mnuFile{*this, "mnuFile", "&File"};
   Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   int closes = 0;
