@@ -180,7 +180,10 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       // message box or when the window is activated again), the layer's record follows; a move
       // the layer made itself finds the record already there. Only Qt passing its focus along
       // the window's chain because a LostFocus handler hid the control being left is no move:
-      // the layer's move goes on to its own target.
+      // the layer's move goes on to its own target. Nor is a move inside a hidden window (the X
+      // server can activate a window just hidden, when the focus it gave back after a menu
+      // arrives late): the record keeps the control the user left, for when the window returns.
+      if (!control_.Parent().OwnerForm().Visible()) return false;
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       const bool passedOn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
       if (!(passedOn && control_.Parent().LeavingFocus())) control_.SetFocus();
