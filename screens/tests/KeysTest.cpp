@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QTest>
 #include <map>
 
 #include "DesktopInput.h"
@@ -24,10 +26,12 @@
 #include "torve/history/HistoryWindows.h"
 #include "torve/identification/FitComparison.h"
 #include "torve/identification/IdentificationOptions.h"
+#include "torve/identification/QuickView.h"
 #include "torve/models/ModelEditor.h"
 #include "torve/online/StartUp.h"
 #include "torve/simulation/TuningScreen.h"
 #include "torve/tags/TagAttributesScreen.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/OpenController.h"
 #include "torve/workbench/TagTableEditor.h"
 
@@ -393,48 +397,149 @@ TEST_P(EscOnReadOnlyView, ClosesIt) {
   EXPECT_FALSE(view.IsLoaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryReadOnlyView, EscOnReadOnlyView,
-                         ::testing::Values(ReadOnlyView{"SimulationSummary",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          return f.Shown(
-                                                              "workbench/SimulationSummary");
-                                                        }},
-                                           ReadOnlyView{"Trends",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          history::HistoryWindows& windows =
-                                                              f.OnlineHistory();
-                                                          windows.ShowTrends();
-                                                          return *windows.Trends();
-                                                        }},
-                                           ReadOnlyView{"Predictions",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          history::HistoryWindows& windows =
-                                                              f.OnlineHistory();
-                                                          windows.ShowPredictions();
-                                                          return *windows.Predictions();
-                                                        }},
-                                           ReadOnlyView{"ServiceFactors",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          history::HistoryWindows& windows =
-                                                              f.OnlineHistory();
-                                                          windows.ShowServiceFactors();
-                                                          return *windows.ServiceFactors();
-                                                        }},
-                                           ReadOnlyView{"SimulationResults",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          f.FillSimulationResults();
-                                                          return f.Shown(
-                                                              "workbench/SimulationCharts");
-                                                        }},
-                                           ReadOnlyView{"ModelPlot",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          return f.Shown("workbench/ModelView");
-                                                        }},
-                                           ReadOnlyView{"QuickViewWithPlots",
-                                                        [](ScreensFixture& f) -> forms::Form& {
-                                                          return f.QuickViewOfSixColumns();
-                                                        }}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    EveryReadOnlyView, EscOnReadOnlyView,
+    ::testing::Values(ReadOnlyView{"SimulationSummary",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     return f.Shown("workbench/SimulationSummary");
+                                   }},
+                      ReadOnlyView{"Trends",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     history::HistoryWindows& windows = f.OnlineHistory();
+                                     windows.ShowTrends();
+                                     return *windows.Trends();
+                                   }},
+                      ReadOnlyView{"Predictions",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     history::HistoryWindows& windows = f.OnlineHistory();
+                                     windows.ShowPredictions();
+                                     return *windows.Predictions();
+                                   }},
+                      ReadOnlyView{"ServiceFactors",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     history::HistoryWindows& windows = f.OnlineHistory();
+                                     windows.ShowServiceFactors();
+                                     return *windows.ServiceFactors();
+                                   }},
+                      ReadOnlyView{"SimulationResults",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     f.FillSimulationResults();
+                                     return f.Shown("workbench/SimulationCharts");
+                                   }},
+                      ReadOnlyView{"ModelPlot",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     return f.Shown("workbench/ModelView");
+                                   }},
+                      ReadOnlyView{"QuickViewWithPlots",
+                                   [](ScreensFixture& f) -> forms::Form& {
+                                     return f.QuickViewOfSixColumns();
+                                   }}),
+    CaseName());
+
+// A read-only view opened from its window by keys: Esc closes it and the window it was opened from
+// has the focus back on the control the user was on, in the layer's record and on the desktop.
+struct ViewFromItsOpener {
+  std::string name;
+  // Shows the window the view opens from, with the focus on the control the user is on.
+  std::function<forms::Form&(ScreensFixture&)> showOpener;
+  // Opens the view from that window by keys.
+  std::function<forms::Form&(ScreensFixture&)> openView;
+};
+void PrintTo(const ViewFromItsOpener& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EscOnAViewFromItsOpener : public ScreensFixture,
+                                public ::testing::WithParamInterface<ViewFromItsOpener> {};
+
+// Alt and the menu's access key open it; the item's access key chooses the item.
+void ChooseMenuOnDesktop(Qt::Key menuKey, Qt::Key itemKey) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, menuKey, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "Alt did not open the menu";
+  QTest::keyClick(popup, itemKey);
+  QApplication::processEvents();
+}
+
+// The loaded window of type View, which its program keeps out of reach.
+template <typename View>
+View& LoadedWindow() {
+  for (forms::Form* form : forms::LoadedForms()) {
+    if (auto* view = dynamic_cast<View*>(form)) return *view;
+  }
+  throw std::logic_error("no such window is loaded");
+}
+
+// An X server gives the focus back to the window a menu was chosen in once the menu has closed, and
+// that can arrive after the command hid the window. Qt then finds the window's focused widget
+// hidden and gives the focus to the next one in its focus chain that takes Tab, as done here.
+void FocusHiddenWindowAsXDoes(forms::Form& window) {
+  QMainWindow* desktop = forms::testing::DesktopWindowOf(window);
+  QWidget* start = desktop->focusWidget() != nullptr ? desktop->focusWidget() : desktop;
+  QWidget* next = start->nextInFocusChain();
+  while (next != start && !((next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() &&
+                            next->isVisibleTo(desktop) && desktop->isAncestorOf(next))) {
+    next = next->nextInFocusChain();
+  }
+  ASSERT_NE(next, start) << "nothing in the window takes the focus";
+  next->setFocus(Qt::ActiveWindowFocusReason);
+  QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(next, &in);
+}
+
+TEST_P(EscOnAViewFromItsOpener, GivesTheFocusBackToTheControlTheUserWasOn) {
+  ReadShell();
+  forms::Form& opener = GetParam().showOpener(*this);
+  Activate(opener);
+  forms::Control* userWasOn = opener.ActiveControl();
+  ASSERT_NE(userWasOn, nullptr);
+  forms::Form& view = GetParam().openView(*this);
+  ASSERT_TRUE(view.IsLoaded());
+  if (!opener.Visible()) FocusHiddenWindowAsXDoes(opener);
+  Activate(view);
+  PressOnDesktop(Qt::Key_Escape, "\x1b");
+  ASSERT_FALSE(view.IsLoaded());
+  // A window the main menu opens again comes back on the menu's timer.
+  Advance(1000);
+  ASSERT_TRUE(opener.Visible());
+  Activate(opener);
+  forms::Control* focused = opener.ActiveControl();
+  EXPECT_EQ(focused, userWasOn) << "the focus is on " << (focused ? focused->Name() : "nothing")
+                                << ", not on " << userWasOn->Name();
+  EXPECT_EQ(QApplication::focusWidget(), forms::testing::DesktopWidgetOf(*userWasOn));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReadOnlyView, EscOnAViewFromItsOpener,
+    ::testing::Values(ViewFromItsOpener{"ModelPlot",
+                                        [](ScreensFixture& f) -> forms::Form& {
+                                          f.workbench->ShowMainMenu();
+                                          EXPECT_TRUE(
+                                              f.workbench->views.Open(workbench::kModelsView));
+                                          models::ModelEditor& editor = *f.workbench->modelsEditor;
+                                          editor.OptCV.SetFocus();
+                                          return editor;
+                                        },
+                                        [](ScreensFixture& f) -> forms::Form& {
+                                          ChooseMenuOnDesktop(Qt::Key_P, Qt::Key_S);
+                                          return *f.workbench->modelPlot;
+                                        }},
+                      ViewFromItsOpener{"QuickViewWithPlots",
+                                        [](ScreensFixture& f) -> forms::Form& {
+                                          workbench::MainMenuScreen& menu = f.workbench->MainMenu();
+                                          f.workbench->ShowMainMenu();
+                                          menu.CmdQuickView.SetFocus();
+                                          return menu;
+                                        },
+                                        [](ScreensFixture& f) -> forms::Form& {
+                                          PressOnDesktop(Qt::Key_Return, "\r");
+                                          auto& viewer = LoadedWindow<identification::QuickView>();
+                                          f.PlotSixColumns(viewer);
+                                          return viewer;
+                                        }}),
+    CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

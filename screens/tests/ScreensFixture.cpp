@@ -133,13 +133,19 @@ void ScreensFixture::PutReport() {
 }
 
 identification::QuickView& ScreensFixture::QuickViewOfSixColumns() {
+  auto& viewer = dynamic_cast<identification::QuickView&>(Shown("identification/QuickView"));
+  PlotSixColumns(viewer);
+  return viewer;
+}
+
+void ScreensFixture::PlotSixColumns(identification::QuickView& viewer) {
   std::string csv = "A1,A2,A3,A4,A5,A6\r\nx,a,b,c,d,e\r\nx,a,b,c,d,e\r\n";
   for (int r = 0; r < 50; ++r) {
     for (int c = 1; c <= 6; ++c) csv += std::to_string(c * 10 + r % 7) + (c < 6 ? "," : "\r\n");
   }
   temp.Put("torve/plant.csv", csv);
-  auto& viewer = dynamic_cast<identification::QuickView&>(Shown("identification/QuickView"));
   viewer.dataFolderList.SetPath(offline);
+  viewer.dataFileList.Refresh();  // the file may be newer than the panel's list
   for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
     if (viewer.dataFileList.List(i) == "plant.csv")
       forms::testing::ChooseFile(viewer.dataFileList, i);
@@ -147,7 +153,6 @@ identification::QuickView& ScreensFixture::QuickViewOfSixColumns() {
   Dialogs().ExpectMessageText("File Has 6 Fields");
   forms::testing::Click(viewer.cmdOK);
   forms::testing::ChooseMenu(viewer.PlotAll);
-  return viewer;
 }
 
 void ScreensFixture::FillSimulationResults() {

@@ -90,6 +90,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   void FillSimulationResults();
   // The data viewer with a file of six columns, all plotted: two pages of three charts.
   identification::QuickView& QuickViewOfSixColumns();
+  // Plots every column of a file of six columns in `viewer`, whose file panel is open.
+  void PlotSixColumns(identification::QuickView& viewer);
   // The online program started on PU01.
   console::OnlineMainWindow& Started();
   // The online program started on PU01 with its input tags screen open.

@@ -273,6 +273,11 @@ void Form::Show(Modality modality) {
   if (modality == Modality::Modal) window_->setWindowModality(Qt::ApplicationModal);
   ApplyOwner();
   NameInputsByTheirLabels();
+  // A window shown again (its view closed) gives the desktop's focus back to the control the
+  // layer recorded, not to whatever the desktop chose in it while it was hidden.
+  if (focused_ != nullptr && focused_->IsReachable()) {
+    focused_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+  }
   window_->show();
   OnActivate.Fire();
   if (focused_ == nullptr && loaded_) TabToNext();
@@ -363,7 +368,7 @@ QWidget* Form::ClientWidget() {
 }
 
 QMenuBar* Form::MenuBarWidget() {
-  return window_->menuBar();
+  return window_->MenuBarWithEscape();
 }
 
 void Form::RegisterNamed(const std::string& name, EventTable* events, ControlArrayBase* array) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,26 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
 }
 
 FormWindow::FormWindow(Form& form) : form_(form) {}
+
+QMenuBar* FormWindow::MenuBarWithEscape() {
+  QMenuBar* bar = menuBar();
+  if (!watchingMenuBar_) {
+    bar->installEventFilter(this);
+    watchingMenuBar_ = true;
+  }
+  return bar;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != menuBar() || event->type() != QEvent::KeyPress) return false;
+  const auto* keyEvent = static_cast<QKeyEvent*>(event);
+  if (keyEvent->key() != Qt::Key_Escape || keyEvent->modifiers() != Qt::NoModifier) return false;
+  // A highlighted menu title: Esc leaves the menus, as the desktop does.
+  if (menuBar()->activeAction() != nullptr) return false;
+  bool taken = false;
+  RunAtBoundary("KeyDown", form_.Name(), [&] { taken = form_.PressCancel(); });
+  return taken;
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The desktop's close command: the form decides, through QueryUnload and Unload. A fault in
@@ -159,7 +180,10 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       // message box or when the window is activated again), the layer's record follows; a move
       // the layer made itself finds the record already there. Only Qt passing its focus along
       // the window's chain because a LostFocus handler hid the control being left is no move:
-      // the layer's move goes on to its own target.
+      // the layer's move goes on to its own target. Nor is a move inside a hidden window (the X
+      // server can activate a window just hidden, when the focus it gave back after a menu
+      // arrives late): the record keeps the control the user left, for when the window returns.
+      if (!control_.Parent().OwnerForm().Visible()) return false;
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       const bool passedOn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
       if (!(passedOn && control_.Parent().LeavingFocus())) control_.SetFocus();

@@ -74,15 +74,21 @@ class FormWindow : public QMainWindow {
  public:
   explicit FormWindow(Form& form);
   Form& OwnerForm() const { return form_; }
+  // The window's menu bar (made on first use), on which Esc is watched (see eventFilter).
+  QMenuBar* MenuBarWithEscape();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // Keys that reach the window itself: no control has the focus. Esc does what it does there.
   void keyPressEvent(QKeyEvent* event) override;
+  // Esc on the menu bar while no menu is being chosen: the menu bar keeps the focus after a
+  // command chosen by keys when no control of the window can take it back.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Form& form_;
+  bool watchingMenuBar_ = false;
 };
 
 // Routes the desktop's focus, mouse and key events of a control's widgets to the control.

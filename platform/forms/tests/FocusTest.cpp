@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
 #include "torve/forms/OptionButton.h"
 #include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextBox.h"
@@ -254,6 +256,33 @@ TEST(Focus, EscPressesTheCancelButtonWhereverTheFocusIsUnlessAHandlerTookTheKey)
     if (!form.cmdCancel.Visible()) continue;
     testing::Key(form, key::Escape);  // the headless keyboard does the same
     EXPECT_EQ(form.log, c.log) << c.name << " (headless)";
+  }
+}
+
+// A read-only view: its menu is its only input, and Esc closes it.
+class ViewForm : public Form {
+ public:
+  ViewForm() : Form("ViewForm") {
+    SetEscapeAction([this] { ++closes; });
+  }
+  Menu mnuFile{*this, "mnuFile", "&File"};
+  Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  int closes = 0;
+};
+
+// After a command chosen by keys the menu bar can keep the focus, when no control of the window
+// takes it back: Esc there does what it does in the window, but leaves a highlighted menu first.
+TEST(Focus, EscOnTheMenuBarClosesAViewUnlessAMenuIsHighlighted) {
+  for (const bool highlighted : {false, true}) {
+    testing::TestEnvironment env;
+    ViewForm form;
+    form.Show();
+    QMenuBar* bar = testing::DesktopWindowOf(form)->menuBar();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    if (highlighted) bar->setActiveAction(bar->actions().front());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QApplication::sendEvent(bar, &press);
+    EXPECT_EQ(form.closes, highlighted ? 0 : 1) << (highlighted ? "highlighted" : "no menu");
   }
 }
 

@@ -140,9 +140,9 @@ TEST_F(OnlineMenuTest, TheInterfaceFileGoesOnlineOnlyWhereTheOnlineFolderHasNone
   stdfs::remove(online / "ABC/ABC.tvf");
   OnlineMenu& menu = OpenMenu();
   AnswerTransferToOnline({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes});
-  env.dialogs.ExpectMessage(Msg(
-      "Interface File ABC.tvf (Link Set-Up) Kept On ONLINE - It Differs From OFFLINE",
-      ui::Icon::Exclamation));
+  env.dialogs.ExpectMessage(
+      Msg("Interface File ABC.tvf (Link Set-Up) Kept On ONLINE - It Differs From OFFLINE",
+          ui::Icon::Exclamation));
   Click(menu.OFF_ON);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(testing::Bytes(online / "ABC/abc.TVF"), "online link set-up");
