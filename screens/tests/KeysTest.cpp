@@ -538,6 +538,17 @@ INSTANTIATE_TEST_SUITE_P(
                                           auto& viewer = LoadedWindow<identification::QuickView>();
                                           f.PlotSixColumns(viewer);
                                           return viewer;
+                                        }},
+                      ViewFromItsOpener{"ServiceFactors",
+                                        [](ScreensFixture& f) -> forms::Form& {
+                                          console::OnlineMainWindow& main =
+                                              f.StartedWithServiceFactors();
+                                          main.mvGrid.SetFocus();
+                                          return main;
+                                        },
+                                        [](ScreensFixture&) -> forms::Form& {
+                                          ChooseMenuOnDesktop(Qt::Key_M, Qt::Key_S);
+                                          return LoadedWindow<history::ServiceFactorWindow>();
                                         }}),
     CaseName());
 

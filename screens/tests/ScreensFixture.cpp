@@ -94,6 +94,7 @@ struct ScreensFixture::DesktopPrinting {
 ScreensFixture::~ScreensFixture() {
   shown_.clear();
   history_.reset();
+  startedHistory_.reset();
 }
 
 forms::Form& ScreensFixture::Shown(const std::string& name) {
@@ -181,6 +182,15 @@ void ScreensFixture::FillSimulationResults() {
 console::OnlineMainWindow& ScreensFixture::Started() {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   return W();
+}
+
+console::OnlineMainWindow& ScreensFixture::StartedWithServiceFactors() {
+  console::OnlineMainWindow& main = Started();
+  main.hooks.ShowServiceFactors = [this](console::OnlineMainWindow& w) {
+    if (!startedHistory_) startedHistory_ = std::make_unique<history::HistoryWindows>(w.state, w);
+    startedHistory_->ShowServiceFactors();
+  };
+  return main;
 }
 
 tags::InputTagsScreen& ScreensFixture::InputTags() {

@@ -94,6 +94,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   void PlotSixColumns(identification::QuickView& viewer);
   // The online program started on PU01.
   console::OnlineMainWindow& Started();
+  // The online program started on PU01, whose Monitoring menu opens the service factors.
+  console::OnlineMainWindow& StartedWithServiceFactors();
   // The online program started on PU01 with its input tags screen open.
   tags::InputTagsScreen& InputTags();
   // Prints from here on go through the desktop's printing into a PDF file in a folder that does not
@@ -139,6 +141,7 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   std::vector<std::unique_ptr<forms::Form>> shown_;
   std::unique_ptr<forms::Form> historyMain_;
   std::unique_ptr<history::HistoryWindows> history_;
+  std::unique_ptr<history::HistoryWindows> startedHistory_;
   struct DesktopPrinting;
   std::unique_ptr<DesktopPrinting> printing_;
   bool changedFlag_ = false;
