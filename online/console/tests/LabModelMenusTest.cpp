@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ConsoleFixture.h"
 #include "torve/console/LabModelWiring.h"
 #include "torve/online/Messages.h"
-#include "torve/online/TagModelFiles.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/PlantLink.h"
 
@@ -184,34 +185,15 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   EXPECT_FALSE(W().labModel.biasFrame.Visible());
 }
 
-// PU01's tag lines in the order of these names; the tags of each role keep their order.
-struct TagLineOrderCase {
-  const char* name;
-  std::vector<std::string> lines;
-};
-
-void PrintTo(const TagLineOrderCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class LabTagLineOrderTest : public LabModelTest,
                             public ::testing::WithParamInterface<TagLineOrderCase> {};
 
 TEST_P(LabTagLineOrderTest, EachLabCvShowsItsOwnTagsFlagNameAndValues) {
   PutController("PU01", 2, 3);
-  common::TagTable& tags = context.Tags;
-  const common::TagTable sorted = tags;
-  for (std::size_t k = 0; k < GetParam().lines.size(); ++k) {
-    tags.Tags[k + 1] = common::TagNamed(sorted, N16(GetParam().lines[k]));
-  }
   // CV1 and CV3 are analyzed in the lab, CV2 has lab tags but no analyzer.
-  for (common::Tag& tag : tags.Tags) {
+  RewriteTagLines(GetParam().lines, [](common::Tag& tag) {
     if (tag.TagName == N16("CV1") || tag.TagName == N16("CV3")) tag.TagAnalyzerFlag = 'X';
-  }
-  for (int j = 1; j <= 3; ++j) tags.MvAsDv[j][0] = tags.OutputNames[j];
-  int result = 0;
-  online::WriteTagFile(state, context, result);
-  ASSERT_EQ(result, 0);
+  });
   StartOnWrittenFiles();
   for (int j = 1; j <= 3; ++j) {
     plant.Config.CvLabYearTag[j] = "LAB.YEAR" + std::to_string(j);
