@@ -4,31 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ShellControllerTest.h"
 #include "torve/simulation/SimulationSummary.h"
-#include "torve/textio/Lines.h"
 
 namespace torve::simulation {
 namespace {
 
 using forms::testing::Click;
 
-// SHELL.tv1's tag lines 5-9 (FIC100 and FIC200 MVs, AI300 and TI400 CVs, FI500 the DV) and its
-// unit lines 12-16, in the same order.
-constexpr std::size_t kFirstTagLine = 5;
-constexpr std::size_t kFirstUnitLine = 12;
-constexpr std::size_t kTags = 5;
-
-// The tags of each role keep their order: the MvAsDv lines name the CVs in their order.
 struct LineOrderCase {
   const char* name;
-  std::vector<std::size_t>
-      order;  // the role-ordered tags' indices in the order of the file's lines
+  std::vector<std::size_t> order;  // PutTagLinesInOrder
 };
 
 void PrintTo(const LineOrderCase& c, std::ostream* os) {
@@ -72,14 +62,7 @@ class SummaryTagLineOrderTest : public ShellControllerTest,
           std::filesystem::path(TORVE_SHIPPED_DIR) / ("SHELL.T" + std::to_string(n) + "V"),
           offline / "SHELL" / ("SHELL.tv" + std::to_string(n)));
     }
-    const std::vector<std::string> shipped = textio::SplitLines(Bytes("SHELL.tv1"));
-    std::vector<std::string> lines = shipped;
-    for (std::size_t k = 0; k < kTags; ++k) {
-      lines.at(kFirstTagLine - 1 + k) = shipped.at(kFirstTagLine - 1 + order[k]);
-      lines.at(kFirstUnitLine - 1 + k) = shipped.at(kFirstUnitLine - 1 + order[k]);
-    }
-    std::ofstream(offline / "SHELL" / "SHELL.tv1", std::ios::binary | std::ios::trunc)
-        << textio::JoinLines(lines);
+    PutTagLinesInOrder(order);
     workbench = std::make_unique<workbench::Workbench>();
     workbench->state.OfflineDir = offline;
     workbench->state.Database.ControllerNames[0] = "SHELL   ";
