@@ -8,7 +8,9 @@
 namespace torve::common {
 namespace {
 
-bool HasModel(float gain) { return std::fabs(gain - NoModelGain) >= NoModelTolerance; }
+bool HasModel(float gain) {
+  return std::fabs(gain - NoModelGain) >= NoModelTolerance;
+}
 
 // A settling time rounded to the nearest integer, halves to the even one. A time beyond the
 // 16-bit range saturates there: the horizon is cut to 480 minutes in the end anyway. One that is
@@ -18,9 +20,9 @@ int RoundSettlingTime(float u) {
   return static_cast<int>(textio::RoundedWithin(u, INT32_MIN, 32767).value_or(0));
 }
 
+// The ramp flag of the tag of CV `cv`'s own name, wherever its line is in the tag file.
 bool IsRampCv(const TagTable& tags, int cv) {
-  const int row = tags.NumMV + cv;
-  return row >= 1 && row <= std::min(tags.NumTags, MaxTags) && tags.Tags[row].TagRampFlag == 'X';
+  return cv >= 1 && cv <= MaxCV && TagNamed(tags, tags.OutputNames[cv]).TagRampFlag == 'X';
 }
 
 }  // namespace

@@ -16,16 +16,6 @@ constexpr float LogFloor = 1.0e-5f;
 constexpr float LimitNudge = 0.0001f;
 constexpr const char* OutOfRangeText = "Is Out Of The Number Range Once Scaled";
 
-// The tag of the variable named `name`; a name the table does not hold keeps a tag's defaults (no
-// transform, no scaling).
-const Tag& TagNamed(const TagTable& tags, const std::string& name) {
-  static const Tag unscaled;
-  for (int n = 1; n <= std::clamp(tags.NumTags, 0, MaxTags); ++n) {
-    if (tags.Tags[n].TagName == name) return tags.Tags[n];
-  }
-  return unscaled;
-}
-
 // The reason naming item `item` of the values line of `variable` ("CV TI101"), holding `value`.
 std::string ItemReason(std::size_t item, const std::string& variable, float value,
                        const char* reason) {

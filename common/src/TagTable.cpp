@@ -41,6 +41,14 @@ int FindName(const NameList& names, int first, int count, const std::string& nam
   return 0;
 }
 
+const Tag& TagNamed(const TagTable& tags, const std::string& name) {
+  static const Tag unnamed;
+  for (int n = 1; n <= std::clamp(tags.NumTags, 0, MaxTags); ++n) {
+    if (tags.Tags[n].TagName == name) return tags.Tags[n];
+  }
+  return unnamed;
+}
+
 RoleCounts CountRoles(const TagTable& table) {
   RoleCounts counts;
   for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {

@@ -223,6 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The ramp flag is the flag of the CV's own tag, wherever its line is: two CVs over one MV, the
+// second a ramp, with the tag lines in the order of these names.
+TEST(ModelHorizonTagLineOrder, EachCvTakesTheRampFlagOfItsOwnTag) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"CV1", "CV2", "IN1"}, {"CV1", "IN1", "CV2"}, {"IN1", "CV1", "CV2"}};
+  for (const std::vector<std::string>& order : orders) {
+    TagTable tags;
+    for (const std::string& name : order) {
+      tags.Tags[++tags.NumTags] = MakeTag(name, name == "IN1" ? "SY" : name == "CV2" ? "QR" : "Q");
+    }
+    const RoleCounts counts = CountRoles(tags);
+    tags.NumMV = counts.NumMV;
+    tags.NumCV = counts.NumCV;
+    FillNameLists(tags);
+    ModelData model;
+    model.ModelParams[1][1] = {0, 1, 10, 0};  // 4 x 10 + 0
+    model.ModelParams[2][1] = {0, 1, 30, 0};  // a ramp: 30 + 0
+    ComputeModelHorizon(model, tags, ModelFileSelection{},
+                        [](int) -> std::optional<int> { return std::nullopt; });
+    EXPECT_EQ(model.ModelHorizon, 40) << order[0] << "," << order[1] << "," << order[2];
+  }
+}
+
 class StepResponseFiles : public ControllerTest {};
 
 struct Line4Case {

@@ -134,9 +134,9 @@ std::int16_t ReadEcho(const ControllerFiles& files, ResultFileReader& in, std::i
   return SimulationRead;
 }
 
-bool IsRamp(const TagTable& tags, const SimulationResults& r, int cv) {
-  const int row = r.NumMV + cv;
-  return row >= 1 && row <= MaxTags && tags.Tags[static_cast<std::size_t>(row)].TagRampFlag == 'X';
+// The ramp flag of the tag of CV `cv`'s own name, wherever its line is in the tag file.
+bool IsRamp(const TagTable& tags, int cv) {
+  return cv >= 1 && cv <= MaxCV && TagNamed(tags, tags.OutputNames[cv]).TagRampFlag == 'X';
 }
 
 // The solution file <NAME>.tv9, read after the echo: the open-loop prediction, the limits of each
@@ -160,7 +160,7 @@ std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, Re
   }
   for (int cv = 1; cv <= r.NumCV; ++cv) {
     float d = 0.0f;
-    if (IsRamp(tags, r, cv) && t >= 1 && t <= SimLastStep) {
+    if (IsRamp(tags, cv) && t >= 1 && t <= SimLastStep) {
       d = r.SimCvOpenLoop(cv, t) - r.SimCvOpenLoop(cv, t - 1);
     }
     for (int s = std::max(t + 1, 1); s <= e; ++s) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -166,11 +165,27 @@ TEST_F(SimulationResultsTest, ContinuedRunStartsAtSimDone) {
   }
 }
 
+// The ramp flag is taken from the tag of the CV's name, wherever its line is in the tag file.
 TEST_F(SimulationResultsTest, RampCvContinuesItsLastSlope) {
-  tags.Tags[2].TagRampFlag = 'X';  // row NumMV + 1: the CV
-  ASSERT_EQ(Read(0), SimulationRead);
-  const float openLoop[] = {50, 51, 52, 53, 54, 55, 56};
-  for (int s = 1; s <= 7; ++s) EXPECT_EQ(results->SimCvOpenLoop(1, s), openLoop[s - 1]) << s;
+  const std::vector<std::vector<std::string>> orders = {
+      {"FC100", "TI101", "TI200"}, {"TI101", "FC100", "TI200"}, {"FC100", "TI200", "TI101"}};
+  for (const std::vector<std::string>& order : orders) {
+    tags.NumTags = 3;
+    for (int n = 1; n <= 3; ++n) {
+      Tag& tag = tags.Tags[n];
+      tag = Tag{};
+      tag.TagName = PadName(order[n - 1]);
+      tag.TagSpFlag = order[n - 1] == "FC100" ? 'X' : ' ';
+      tag.TagDvFlag = order[n - 1] == "TI200" ? 'X' : ' ';
+      tag.TagRampFlag = order[n - 1] == "TI101" ? 'X' : ' ';
+    }
+    FillNameLists(tags);
+    ASSERT_EQ(Read(0), SimulationRead);
+    const float openLoop[] = {50, 51, 52, 53, 54, 55, 56};
+    for (int s = 1; s <= 7; ++s) {
+      EXPECT_EQ(results->SimCvOpenLoop(1, s), openLoop[s - 1]) << order[0] << " first, step " << s;
+    }
+  }
 }
 
 TEST_F(SimulationResultsTest, MissingFilesAndReportedErrors) {
@@ -203,7 +218,10 @@ TEST_F(SimulationResultsTest, AntiWindupCodesAreKeptAndOddOnesReported) {
     std::int16_t code;
     bool reported;
   };
-  const Case cases[] = {{" 1", 1, false}, {" 0", 0, false}, {" 5", 5, true}, {"-3", -3, true},
+  const Case cases[] = {{" 1", 1, false},
+                        {" 0", 0, false},
+                        {" 5", 5, true},
+                        {"-3", -3, true},
                         {"  ", 7, false}};  // blank: the code before the read stays
   for (const auto& c : cases) {
     std::vector<std::string> echo = Echo();

@@ -66,14 +66,13 @@ std::string NotesText(const std::string& lineBreak) {
   return text;
 }
 
-// The displayed controller's lab CVs in order: its own analyzer flag "X" and a lab year tag.
+// The displayed controller's lab CVs in order: the analyzer flag "X" on the tag of the CV's own
+// name, wherever its line is in the tag file, and a lab year tag.
 std::vector<int> LabCvs(const online::OnlineState& state) {
   const common::TagTable& tags = state.Displayed().Tags;
   std::vector<int> cvs;
   for (int j = 1; j <= std::clamp(tags.NumCV, 0, common::MaxCV); ++j) {
-    const int tag = tags.NumMV + j;
-    if (tag < 1 || tag >= static_cast<int>(tags.Tags.size())) continue;
-    if (tags.Tags[tag].TagAnalyzerFlag == 'X' &&
+    if (common::TagNamed(tags, tags.OutputNames[j]).TagAnalyzerFlag == 'X' &&
         !common::TrimRight(state.CvLabYearTag[j]).empty()) {
       cvs.push_back(j);
     }
@@ -149,7 +148,7 @@ void LabModelFrame::ShowDetails() {
   const common::TagTable& tags = state.Displayed().Tags;
   for (int t = 1; t < cols; ++t) {
     const int j = cvs[static_cast<std::size_t>(t - 1)];
-    grid.SetTextMatrix(0, t, common::TrimRight(tags.Tags[tags.NumMV + j].TagName));
+    grid.SetTextMatrix(0, t, common::TrimRight(tags.OutputNames[j]));
     grid.SetTextMatrix(
         1, t, textio::FormatNumber(state.Displayed().Process.Cv[j].CvProcessValue, kValuePattern));
     grid.SetTextMatrix(2, t, grids::LabSampleText(state.LabSampleTime[j]));

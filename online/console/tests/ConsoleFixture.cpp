@@ -21,6 +21,21 @@ void ConsoleFixture::PutController(const std::string& name, int mvs, int cvs, in
   online::WriteModelFile(state, context);
 }
 
+void ConsoleFixture::RewriteTagLines(const std::vector<std::string>& lines,
+                                     const std::function<void(common::Tag&)>& edit) {
+  common::TagTable& tags = context.Tags;
+  const common::TagTable inRoleOrder = tags;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    tags.Tags[k + 1] = common::TagNamed(inRoleOrder, N16(lines[k]));
+    edit(tags.Tags[k + 1]);
+  }
+  // Each CV's disturbance line under its own name.
+  for (int j = 1; j <= tags.NumCV; ++j) tags.MvAsDv[j][0] = tags.OutputNames[j];
+  int result = 0;
+  online::WriteTagFile(state, context, result);
+  ASSERT_EQ(result, 0);
+}
+
 void ConsoleFixture::Start(const std::string& current, const std::vector<std::string>& entries,
                            const std::string& warmBoot) {
   std::vector<std::string> lines = {"0", "\"" + current + "\""};

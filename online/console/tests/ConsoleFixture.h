@@ -3,7 +3,9 @@
 // program started through its start-up with OnlineMainWindow as its main window, and a process link
 // and hooks that record what the window asks of them.
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,16 @@ class RecordingLink : public LinkControl {
   std::function<void()> onStart;
 };
 
+// A controller's tag lines in the order of these names (RewriteTagLines).
+struct TagLineOrderCase {
+  const char* name;
+  std::vector<std::string> lines;
+};
+
+inline void PrintTo(const TagLineOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ConsoleFixture : public online::testing::ControllerFixture {
  protected:
   ConsoleFixture();
@@ -44,6 +56,10 @@ class ConsoleFixture : public online::testing::ControllerFixture {
   // model's data interval and horizon as given.
   void PutController(const std::string& name, int mvs = 2, int cvs = 2, int dataInterval = 60,
                      int horizon = 30, int dvs = 1);
+  // Writes the put controller's tag file again with its lines in the order of the tag names
+  // `lines` (the tags of each role keeping their order), `edit` changing each tag first.
+  void RewriteTagLines(const std::vector<std::string>& lines,
+                       const std::function<void(common::Tag&)>& edit);
   // Starts the program with the queue lines `entries` ("NAME",start,countdown,predict,period)
   // and `current` as the current controller; OnlineMainWindow loads.
   void Start(const std::string& current, const std::vector<std::string>& entries,

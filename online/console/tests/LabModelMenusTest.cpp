@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ConsoleFixture.h"
 #include "torve/console/LabModelWiring.h"
@@ -30,6 +32,10 @@ class LabModelTest : public ConsoleFixture {
  protected:
   void StartLab(int cvs = 3) {
     PutController("PU01", 2, cvs);
+    StartOnWrittenFiles();
+  }
+  // Starts the program on the controller PU01 as its files stand.
+  void StartOnWrittenFiles() {
     InstallLabModel(hooks, plant);
     S().Hooks.Link = &plantLink;
     Start("PU01", {"\"PU01\",0,0,1,60"});
@@ -178,6 +184,48 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   forms::testing::Click(W().labModel.cmdHide);
   EXPECT_FALSE(W().labModel.biasFrame.Visible());
 }
+
+class LabTagLineOrderTest : public LabModelTest,
+                            public ::testing::WithParamInterface<TagLineOrderCase> {};
+
+TEST_P(LabTagLineOrderTest, EachLabCvShowsItsOwnTagsFlagNameAndValues) {
+  PutController("PU01", 2, 3);
+  // CV1 and CV3 are analyzed in the lab, CV2 has lab tags but no analyzer.
+  RewriteTagLines(GetParam().lines, [](common::Tag& tag) {
+    if (tag.TagName == N16("CV1") || tag.TagName == N16("CV3")) tag.TagAnalyzerFlag = 'X';
+  });
+  StartOnWrittenFiles();
+  for (int j = 1; j <= 3; ++j) {
+    plant.Config.CvLabYearTag[j] = "LAB.YEAR" + std::to_string(j);
+    online::testing::EditDisplayed(S(), [&](online::ControllerContext& shown) {
+      shown.Process.Cv[j].CvProcessValue = 10.0f * j + 0.5f;
+    });
+    S().LabModelValue[j] = 10.0f * j;
+    S().LabBiases.TakeSample(j, 0.25f * j);
+  }
+  ChooseMenu(W().mnuLabModelDetails);
+
+  const forms::Grid& grid = W().labModel.biasGrid;
+  ASSERT_TRUE(W().labModel.biasFrame.Visible());
+  ASSERT_EQ(grid.Cols(), 3);
+  const std::vector<std::vector<std::string>> expected{{"Property", "CV1", "CV3"},
+                                                       {"Lab Value", "10.50", "30.50"},
+                                                       {"Lab Time", " ", " "},
+                                                       {"TORVE Value", "10.00", "30.00"},
+                                                       {"TORVE Bias", "0.25", "0.75"}};
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(grid.TextMatrix(r, c), expected[r][c]) << r << "," << c;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, LabTagLineOrderTest,
+    ::testing::Values(
+        TagLineOrderCase{"CvsAboveTheMvs", {"CV1", "CV2", "CV3", "MV1", "MV2", "DV1"}},
+        TagLineOrderCase{"MvsAndTheDvBetweenTheCvs", {"CV1", "MV1", "DV1", "CV2", "MV2", "CV3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
   int labCvs;

@@ -169,7 +169,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
   for (int i = 1; i <= std::clamp(tags.NumCV, 0, MaxCV); ++i) {
     float bias = 0.0f;
     std::string time = LabTimeText(std::nullopt);
-    if (tags.Tags[numMV + i].TagAnalyzerFlag == 'X' &&
+    if (common::TagNamed(tags, tags.OutputNames[i]).TagAnalyzerFlag == 'X' &&
         !common::TrimRight(state.CvLabYearTag[i]).empty()) {
       bias = state.LabBiases.Of(i);
       time = LabTimeText(state.LabSampleTime[i]);

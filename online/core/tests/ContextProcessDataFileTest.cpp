@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "ControllerFixture.h"
 #include "TestFiles.h"
@@ -206,9 +209,29 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwrittenCase{"RenamedFolder", fs::testing::MoveAway}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {
-  context.Tags.Tags[3].TagAnalyzerFlag = 'X';  // CV1
-  context.Tags.Tags[4].TagAnalyzerFlag = 'X';  // CV2, without a lab year tag
+// The fixture's tag lines in the order of these names; the tags of each role keep their order.
+struct TagLineOrderCase {
+  const char* name;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const TagLineOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LabBiasRecordTest : public ProcessDataFileTest,
+                          public ::testing::WithParamInterface<TagLineOrderCase> {};
+
+TEST_P(LabBiasRecordTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {
+  common::TagTable& tags = context.Tags;
+  const common::TagTable inRoleOrder = tags;
+  for (std::size_t k = 0; k < GetParam().lines.size(); ++k) {
+    tags.Tags[k + 1] = common::TagNamed(inRoleOrder, N16(GetParam().lines[k]));
+  }
+  for (common::Tag& tag : tags.Tags) {
+    // CV1, and CV2 without a lab year tag
+    if (tag.TagName == N16("CV1") || tag.TagName == N16("CV2")) tag.TagAnalyzerFlag = 'X';
+  }
   state.CvLabYearTag[1] = "LAB.YEAR";
   state.LabBiases.TakeSample(1, 1.25f);
   state.LabBiases.TakeSample(2, 9.0f);
@@ -218,6 +241,13 @@ TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime)
   EXPECT_EQ(FileLines(".tv4")[5], "0,1.25,00070305.0804,0");
   EXPECT_EQ(FileLines(".tv4")[7], "0,0,000000.0000,0");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, LabBiasRecordTest,
+    ::testing::Values(TagLineOrderCase{"RoleOrder", {"MV1", "MV2", "CV1", "CV2", "DV1"}},
+                      TagLineOrderCase{"CvsAboveTheMvs", {"CV1", "CV2", "MV1", "MV2", "DV1"}},
+                      TagLineOrderCase{"DvBetweenTheCvs", {"MV1", "CV1", "DV1", "CV2", "MV2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessDataFileTest, AFileOfAnotherControllerIsReportedOnceAndNotTaken) {
   PutProcess(Body());

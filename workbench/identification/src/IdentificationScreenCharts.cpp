@@ -127,9 +127,11 @@ void IdentificationScreen::AnalyseTag(int index) {
   tag.name = name;
   if (t > 0) {
     const common::Tag& row = tags.Tags[static_cast<std::size_t>(t)];
-    tag.kind = t <= tags.NumMV                ? "Safety Variable"
-               : t <= tags.NumMV + tags.NumCV ? "Quality Variable"
-                                              : "Disturbance Variable";
+    // The kind by the tag's own role, wherever its line is in the tag file.
+    const common::TagRole role = common::RoleOf(row);
+    tag.kind = role == common::TagRole::MV   ? "Safety Variable"
+               : role == common::TagRole::CV ? "Quality Variable"
+                                             : "Disturbance Variable";
     tag.transform = row.TagTransform;
     tag.setpoint = row.TagSpFlag == 'X';
     tag.cv = row.TagQualityFlag == 'X';

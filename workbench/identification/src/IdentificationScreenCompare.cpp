@@ -31,15 +31,12 @@ void IdentificationScreen::ReturnFromView() {
 void IdentificationScreen::ComparePlot(int index) {
   const std::string label = common::PadName(common::TrimRight(dataCharts[index].ColumnLabel(1)));
   const common::TagTable& tags = Tables.tags;
-  int cv = 0;
-  for (int i = 1; i <= tags.NumCV && cv == 0; ++i) {
-    if (tags.Tags[static_cast<std::size_t>(tags.NumMV + i)].TagName == label) cv = i;
-  }
+  const int cv = common::FindName(tags.OutputNames, 0, tags.NumCV, label);
   if (cv == 0) {
     Tell("Tag Selected Is Not a Quality/Dependent Variable", ui::Icon::Exclamation);
     return;
   }
-  const common::Tag& tag = tags.Tags[static_cast<std::size_t>(tags.NumMV + cv)];
+  const common::Tag& tag = common::TagNamed(tags, tags.OutputNames[static_cast<std::size_t>(cv)]);
   const auto scan = ScanReportFor(workbench_.state.OfflineDir / ControllerName(), ControllerName(),
                                   tag.TagName, tag.TagRampFlag == 'X');
   if (!scan) return;

@@ -61,8 +61,8 @@ std::string Report(int firstPoint = 1) {
 
 class CompareViewTest : public testing::IdentScreenFixture {
  protected:
-  IdentificationScreen& OpenWithReport(int firstPoint = 1) {
-    PutStandardController();
+  IdentificationScreen& OpenWithReport(int firstPoint = 1, bool inRoleOrder = true) {
+    PutStandardController(inRoleOrder);
     EXPECT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", Report(firstPoint)));
     return Open();
   }
@@ -126,8 +126,11 @@ TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoub
   EXPECT_TRUE(screen.mnuModels.Enabled());
 }
 
-TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport) {
-  IdentificationScreen& screen = OpenWithReport();
+class CompareWarningsTest : public CompareViewTest, public ::testing::WithParamInterface<bool> {};
+
+// The CVs are found by their names, the tag lines in role order or the CVs' lines above the MV's.
+TEST_P(CompareWarningsTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport) {
+  IdentificationScreen& screen = OpenWithReport(1, GetParam());
   ChooseMenu(screen.PlotAll);
   const int shift = forms::mouse_flags::Left | forms::mouse_flags::Shift;
   env.dialogs.ExpectMessage({kIdentTitle, "Tag Selected Is Not a Quality/Dependent Variable",
@@ -144,6 +147,10 @@ TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport
   DblClickPlot(screen.dataCharts[1], shift);
   EXPECT_FALSE(screen.comparisonChart[0].Visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(TagLines, CompareWarningsTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "InRoleOrder" : "CvsAboveTheMv");
+});
 
 TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
   IdentificationScreen& screen = OpenWithReport();

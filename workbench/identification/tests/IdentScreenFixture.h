@@ -38,7 +38,8 @@ class IdentScreenFixture : public ::testing::Test {
 
   std::filesystem::path Controller() const { return folder / "TEST"; }
 
-  void PutTags(const std::vector<TagDef>& defs) {
+  // Writes the tag file of the tags `defs`, sorted by role, or with its lines in the order given.
+  void PutTags(const std::vector<TagDef>& defs, bool inRoleOrder = true) {
     common::TagTable table;
     for (const TagDef& def : defs) {
       common::Tag& tag = table.Tags[static_cast<std::size_t>(++table.NumTags)];
@@ -50,7 +51,17 @@ class IdentScreenFixture : public ::testing::Test {
       tag.TagScaleMult = def.factor;
       tag.TagTransform = def.transform;
     }
-    common::SortTagTable(table);
+    if (inRoleOrder) {
+      common::SortTagTable(table);
+    } else {
+      const common::RoleCounts counts = common::CountRoles(table);
+      table.NumMV = counts.NumMV;
+      table.NumCV = counts.NumCV;
+      table.NumDV = counts.NumDV;
+      common::FillNameLists(table);
+      // Each CV's disturbance line under its own name.
+      for (int j = 1; j <= table.NumCV; ++j) table.MvAsDv[j][0] = table.OutputNames[j];
+    }
     common::FileStamp stamp;
     const common::ControllerFiles files{Controller(), "TEST    ", env.dialogs, env.clock};
     ASSERT_EQ(common::WriteTagFile(files, table, stamp), common::TagFileWritten);
@@ -66,8 +77,9 @@ class IdentScreenFixture : public ::testing::Test {
   }
 
   // The standard controller: two CVs (the second scaled by 2), an MV and a DV, 200 points each.
-  void PutStandardController() {
-    PutTags({{"CV1", 'C'}, {"CV2", 'C', 2.0f}, {"MV1", 'M'}, {"DV1", 'D'}});
+  // CV1, CV2 (scaled by 2), MV1 and DV1 with 200 values each; the tag lines as PutTags puts them.
+  void PutStandardController(bool inRoleOrder = true) {
+    PutTags({{"CV1", 'C'}, {"CV2", 'C', 2.0f}, {"MV1", 'M'}, {"DV1", 'D'}}, inRoleOrder);
     PutData("CV1", 200, 100);
     PutData("CV2", 200, 50);
     PutData("MV1", 200, 20);

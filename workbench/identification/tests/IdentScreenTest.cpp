@@ -224,6 +224,19 @@ TEST_F(IdentScreenTest, CursorBoxZoomAndAnalysis) {
   DblClickPlot(screen.dataCharts[2]);
 }
 
+// With the CV lines above the MV's, the analysis still names each tag by its own role.
+TEST_F(IdentScreenTest, AnalysisNamesTheKindOfTheTagWhateverItsLine) {
+  PutStandardController(false);
+  IdentificationScreen& screen = Open();
+  ChooseMenu(screen.PlotAll);
+  env.dialogs.ExpectMessageText(
+      "TagName: MV1             \r\nTagType: Safety Variable\r\nXform:   NONE\r\n"
+      "Data Start:  1\r\nData End:    200\r\nAverage:     20.0\r\n"
+      "Avg. Dev.:   1.000\r\nMax. Dev.:   1.000\r\nSegments:    1\r\n"
+      "  Segment 1 From 1 To 200\r\n");
+  DblClickPlot(screen.dataCharts[2]);
+}
+
 TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
   PutTags({{"CV1", 'C', -1.0f, "SQRT"}, {"MV1", 'M'}});
   PutData("CV1", 50, 100);

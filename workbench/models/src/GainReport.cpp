@@ -14,18 +14,14 @@ constexpr const char* kGainPattern = "###0.0####";
 constexpr const char* kListPattern = "###0.0##";
 constexpr float kZeroGainStandIn = 0.000001f;
 
-float ScaleOf(const common::TagTable& tags, int tag) {
-  return tags.Tags[static_cast<std::size_t>(tag)].TagScaleMult;
-}
-
 }  // namespace
 
-int TagOfInput(const common::TagTable& tags, int input) {
-  return input <= tags.NumMV ? input : input + tags.NumCV;
+const common::Tag& TagOfInput(const common::TagTable& tags, int input) {
+  return common::TagNamed(tags, tags.InputNames[static_cast<std::size_t>(input)]);
 }
 
-int TagOfCv(const common::TagTable& tags, int cv) {
-  return tags.NumMV + cv;
+const common::Tag& TagOfCv(const common::TagTable& tags, int cv) {
+  return common::TagNamed(tags, tags.OutputNames[static_cast<std::size_t>(cv)]);
 }
 
 bool MvActsAsDv(const common::TagTable& tags, int mv, int cv) {
@@ -61,12 +57,12 @@ std::vector<std::vector<std::string>> GainGridTexts(const GainMatrix& gains,
     // The trailing blanks of the name are left out: a blank tail wider than the column would make
     // the grid cut the heading short.
     cells[0][l + 1] = "  " + common::TrimRight(tags.OutputNames[static_cast<std::size_t>(l)]);
-    cells[1][l + 1] = textio::FormatNumber(ScaleOf(tags, TagOfCv(tags, l)), kScalePattern);
+    cells[1][l + 1] = textio::FormatNumber(TagOfCv(tags, l).TagScaleMult, kScalePattern);
   }
   for (int k = 1; k <= inputs; ++k) {
     auto& row = cells[static_cast<std::size_t>(k + 1)];
     row[0] = tags.InputNames[static_cast<std::size_t>(k)];
-    row[1] = textio::FormatNumber(ScaleOf(tags, TagOfInput(tags, k)), kScalePattern);
+    row[1] = textio::FormatNumber(TagOfInput(tags, k).TagScaleMult, kScalePattern);
     for (int l = 1; l <= tags.NumCV; ++l) {
       row[static_cast<std::size_t>(l + 1)] =
           k <= tags.NumMV && MvActsAsDv(tags, k, l)
@@ -80,7 +76,7 @@ std::vector<std::vector<std::string>> GainGridTexts(const GainMatrix& gains,
 
 bool HasZeroMvScale(const common::TagTable& tags) {
   for (int k = 1; k <= tags.NumMV; ++k) {
-    if (ScaleOf(tags, k) == 0.0f) return true;
+    if (TagOfInput(tags, k).TagScaleMult == 0.0f) return true;
   }
   return false;
 }
@@ -90,7 +86,7 @@ SvdMatrix ScaledGainMatrix(const GainMatrix& gains, const common::TagTable& tags
   for (int k = 1; k <= tags.NumMV; ++k) {
     for (int l = 1; l <= tags.NumCV; ++l) {
       float value = gains[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)] *
-                    ScaleOf(tags, TagOfCv(tags, l)) / ScaleOf(tags, k);
+                    TagOfCv(tags, l).TagScaleMult / TagOfInput(tags, k).TagScaleMult;
       if (MvActsAsDv(tags, k, l)) value = 0.0f;
       a(k, l) = value == 0.0f ? kZeroGainStandIn : value;
     }
@@ -132,8 +128,11 @@ Conditioning RateConditioning(const std::vector<std::string>& listLines, int num
 }
 
 bool ShowsScaling(const common::TagTable& tags) {
-  for (int tag = 1; tag <= tags.NumMV + tags.NumCV; ++tag) {
-    if (ScaleOf(tags, tag) != 1.0f) return true;
+  for (int k = 1; k <= tags.NumMV; ++k) {
+    if (TagOfInput(tags, k).TagScaleMult != 1.0f) return true;
+  }
+  for (int l = 1; l <= tags.NumCV; ++l) {
+    if (TagOfCv(tags, l).TagScaleMult != 1.0f) return true;
   }
   return false;
 }

@@ -359,8 +359,8 @@ void ModelView::PrintCvHeading(int col, int cv, double chartWidth) {
   ShowTransformLabel(TagOfCv(controller_.tags, cv));
 }
 
-void ModelView::ShowTransformLabel(int tag) {
-  if (controller_.tags.Tags[static_cast<std::size_t>(tag)].TagTransform != "NONE") {
+void ModelView::ShowTransformLabel(const common::Tag& tag) {
+  if (tag.TagTransform != "NONE") {
     transformationsLabel.SetVisible(true);
   }
 }

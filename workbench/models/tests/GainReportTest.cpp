@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,11 @@ class GainReportTest : public ::testing::Test {
     gains[kTi][kAi] = 0.75f;
     gains[kTi][kLi] = 3.0f;
   }
-  void ScaleTag(int tag, float factor) { tags.Tags[tag].TagScaleMult = factor; }
+  void ScaleTag(const std::string& name, float factor) {
+    for (common::Tag& tag : tags.Tags) {
+      if (tag.TagName == common::PadName(name)) tag.TagScaleMult = factor;
+    }
+  }
   void ListAsDisturbance(int cv, int slot, const std::string& name) {
     tags.MvAsDv[cv][slot] = common::PadName(name);
   }
@@ -39,16 +44,61 @@ class GainReportTest : public ::testing::Test {
 };
 
 TEST_F(GainReportTest, TagsOfInputsAndCvs) {
-  EXPECT_EQ(TagOfInput(tags, kFic), 1);
-  EXPECT_EQ(TagOfInput(tags, kTic), 2);
-  EXPECT_EQ(TagOfInput(tags, kTi), 5);  // a DV follows the CVs
-  EXPECT_EQ(TagOfCv(tags, kAi), 3);
-  EXPECT_EQ(TagOfCv(tags, kLi), 4);
+  EXPECT_EQ(&TagOfInput(tags, kFic), &tags.Tags[1]);
+  EXPECT_EQ(&TagOfInput(tags, kTic), &tags.Tags[2]);
+  EXPECT_EQ(&TagOfInput(tags, kTi), &tags.Tags[5]);  // a DV follows the CVs
+  EXPECT_EQ(&TagOfCv(tags, kAi), &tags.Tags[3]);
+  EXPECT_EQ(&TagOfCv(tags, kLi), &tags.Tags[4]);
 }
 
+// The tag lines in the order of these names; the tags of each role keep their order.
+struct TagLineOrderCase {
+  const char* name;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const TagLineOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GainReportLineOrderTest : public GainReportTest,
+                                public ::testing::WithParamInterface<TagLineOrderCase> {};
+
+TEST_P(GainReportLineOrderTest, EachVariableIsScaledByItsOwnTag) {
+  const common::TagTable inRoleOrder = tags;
+  for (std::size_t k = 0; k < GetParam().lines.size(); ++k) {
+    tags.Tags[k + 1] = common::TagNamed(inRoleOrder, common::PadName(GetParam().lines[k]));
+  }
+  ScaleTag("AI201", 2.0f);
+  ScaleTag("FIC101", 4.0f);
+  ScaleTag("TI301", 0.5f);
+  const SvdMatrix a = ScaledGainMatrix(gains, tags);
+  EXPECT_FLOAT_EQ(a(kFic, kAi), 2.0f * 2.0f / 4.0f);
+  EXPECT_FLOAT_EQ(a(kFic, kLi), -0.5f / 4.0f);
+  EXPECT_FLOAT_EQ(a(kTic, kLi), 1.25f);
+  const auto cells = GainGridTexts(gains, tags);
+  EXPECT_EQ(cells[1][kAi + 1], "2.0");
+  EXPECT_EQ(cells[1][kLi + 1], "1.0");
+  EXPECT_EQ(cells[kFic + 1][1], "4.0");
+  EXPECT_EQ(cells[kTic + 1][1], "1.0");
+  EXPECT_EQ(cells[kTi + 1][1], "0.5");
+  EXPECT_TRUE(ShowsScaling(tags));
+  EXPECT_FALSE(HasZeroMvScale(tags));
+  ScaleTag("TIC102", 0.0f);
+  EXPECT_TRUE(HasZeroMvScale(tags));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, GainReportLineOrderTest,
+    ::testing::Values(
+        TagLineOrderCase{"RoleOrder", {"FIC101", "TIC102", "AI201", "LI202", "TI301"}},
+        TagLineOrderCase{"CvsAboveTheMvs", {"AI201", "LI202", "FIC101", "TIC102", "TI301"}},
+        TagLineOrderCase{"DvBetweenTheMvs", {"FIC101", "TI301", "TIC102", "AI201", "LI202"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GainReportTest, MatrixScalesByTheCvOverTheMv) {
-  ScaleTag(3, 2.0f);  // AI201
-  ScaleTag(1, 4.0f);  // FIC101
+  ScaleTag("AI201", 2.0f);
+  ScaleTag("FIC101", 4.0f);
   const SvdMatrix a = ScaledGainMatrix(gains, tags);
   ASSERT_EQ(a.Rows(), 2);
   ASSERT_EQ(a.Cols(), 2);
@@ -82,8 +132,8 @@ TEST_F(GainReportTest, FewerMvsThanCvsPadsWithZeroRows) {
 }
 
 TEST_F(GainReportTest, GridShowsNamesScaleFactorsAndUnscaledGains) {
-  ScaleTag(5, 0.5f);  // TI301, the DV
-  ScaleTag(4, 2.0f);  // LI202
+  ScaleTag("TI301", 0.5f);  // the DV
+  ScaleTag("LI202", 2.0f);
   const auto cells = GainGridTexts(gains, tags);
   ASSERT_EQ(cells.size(), 5u);
   ASSERT_EQ(cells[0].size(), 4u);
@@ -101,9 +151,9 @@ TEST_F(GainReportTest, GridShowsNamesScaleFactorsAndUnscaledGains) {
 TEST_F(GainReportTest, ScalingLabelAndCaption) {
   EXPECT_FALSE(ShowsScaling(tags));
   EXPECT_EQ(GainGridCaption(tags), "Steady State Matrix - Without Scaling");
-  ScaleTag(5, 3.0f);  // a DV's factor does not count
+  ScaleTag("TI301", 3.0f);  // a DV's factor does not count
   EXPECT_FALSE(ShowsScaling(tags));
-  ScaleTag(4, 2.0f);
+  ScaleTag("LI202", 2.0f);
   EXPECT_TRUE(ShowsScaling(tags));
   tags.Tags[5].TagTransform = "LOG ";  // the DV's transform does
   EXPECT_EQ(GainGridCaption(tags), "Steady State Matrix - Without Scaling, With Transformations");
@@ -111,9 +161,9 @@ TEST_F(GainReportTest, ScalingLabelAndCaption) {
 
 TEST_F(GainReportTest, ZeroMvScaleIsFound) {
   EXPECT_FALSE(HasZeroMvScale(tags));
-  ScaleTag(5, 0.0f);  // a DV's zero is never divided by
+  ScaleTag("TI301", 0.0f);  // a DV's zero is never divided by
   EXPECT_FALSE(HasZeroMvScale(tags));
-  ScaleTag(2, 0.0f);
+  ScaleTag("TIC102", 0.0f);
   EXPECT_TRUE(HasZeroMvScale(tags));
 }
 

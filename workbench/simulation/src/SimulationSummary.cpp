@@ -112,11 +112,13 @@ void SimulationSummary::FillSummaryGrid() {
     grid.SetTextMatrix(row, 2, ran ? Value(b) : "");
     grid.SetTextMatrix(row, 3, ran ? Value(c) : "");
   };
+  // The results are kept by variable: each row is named from the name lists, whatever the order of
+  // the tag file's lines.
   for (int i = 1; i <= tags.NumMV; ++i) {
-    fillRow(i, tags.Tags[i].TagName, solver.Mv(i, 1), solver.Mv(i, 2), solver.Mv(i, 3));
+    fillRow(i, tags.InputNames[i], solver.Mv(i, 1), solver.Mv(i, 2), solver.Mv(i, 3));
   }
   for (int i = 1; i <= tags.NumCV; ++i) {
-    fillRow(tags.NumMV + 1 + i, tags.Tags[tags.NumMV + i].TagName, solver.Cv(i, 3), solver.Cv(i, 1),
+    fillRow(tags.NumMV + 1 + i, tags.OutputNames[i], solver.Cv(i, 3), solver.Cv(i, 1),
             solver.Cv(i, 2));
   }
   constexpr double kDesignWidths[] = {kNameWidth, kValueWidth, kValueWidth, kValueWidth};

@@ -230,7 +230,7 @@ void TuningScreen::FillCvRow(int i) {
                                Format(p.CvNoise[2], F2)};
   SetRowCells(grid, row, cells);
   grid.SetBackColorAt(row, 3, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
-  const auto& tag = controller_.tags.Tags[controller_.tags.NumMV + i];
+  const auto& tag = common::TagNamed(controller_.tags, controller_.tags.OutputNames[i]);
   if (tag.TagRampFlag != 'X') grid.SetBackColorAt(row, 8, kReadOnlyGrey);
   ColourRow(grid, row, p.CvStatus == "OFF " || p.CvQuality == "BAD ", 3, p.CvProcessValue,
             t.CvTargetHigh, t.CvTargetLow);

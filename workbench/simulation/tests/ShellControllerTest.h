@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/simulation/TuningScreen.h"
+#include "torve/textio/Lines.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
@@ -33,6 +35,19 @@ class ShellControllerTest : public ::testing::Test {
     workbench->state.Database.ControllerNames[0] = "SHELL   ";
   }
 
+  // Rewrites SHELL.tv1 with its tag lines (FIC100 and FIC200 MVs, AI300 and TI400 CVs, FI500 the
+  // DV, lines 5-9) and their unit lines (12-16) in `order`: the shipped order's indices, 0-based.
+  // The tags of each role keep their order, as the disturbance lines name the CVs in it.
+  void PutTagLinesInOrder(const std::vector<std::size_t>& order) {
+    constexpr std::size_t kFirstTagLine = 5, kFirstUnitLine = 12;
+    const std::vector<std::string> shipped = textio::SplitLines(Bytes("SHELL.tv1"));
+    std::vector<std::string> lines = shipped;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      lines.at(kFirstTagLine - 1 + k) = shipped.at(kFirstTagLine - 1 + order[k]);
+      lines.at(kFirstUnitLine - 1 + k) = shipped.at(kFirstUnitLine - 1 + order[k]);
+    }
+    folder.Put("torve/SHELL/SHELL.tv1", textio::JoinLines(lines));
+  }
   TuningScreen& Open() {
     screen = std::make_unique<TuningScreen>(*workbench);
     screen->Show();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "torve/common/TagTable.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/simulation/SimulationSummary.h"
@@ -21,11 +22,13 @@ class SimulationSummaryTest : public ::testing::Test {
     auto& tags = controller.tags;
     tags.NumMV = 3;
     tags.NumCV = 2;
+    tags.NumTags = 5;
     const char* names[] = {"", "MV1", "MV2", "MV3", "CV1", "CV2"};
     for (int i = 1; i <= 5; ++i) {
-      tags.Tags[i].TagName =
-          std::string(names[i]) + std::string(16 - std::string(names[i]).size(), ' ');
+      tags.Tags[i].TagName = common::PadName(names[i]);
+      tags.Tags[i].TagSpFlag = i <= 3 ? 'X' : ' ';
     }
+    common::FillNameLists(tags);
     controller.model.ModelHorizon = 60;
     controller.data.SimRequested = 60;
     controller.RunResultsHeld = true;  // a run has been made

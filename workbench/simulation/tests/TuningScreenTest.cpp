@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "ShellControllerTest.h"
 #include "torve/forms/testing/MenuChecks.h"
@@ -46,6 +48,30 @@ TEST_F(TuningScreenTest, OpensOnShellWithItsBaseCase) {
   EXPECT_EQ(s.mvGrid.BackColorAt(2, 4), kWritableWhite);
   SaveScreenshot(s, "TuningScreen.png");
 }
+
+// TI400 made a ramp CV, with the tag lines in the order given (PutTagLinesInOrder): each CV's ramp
+// penalty is open for entry by its own tag's flag, AI300's grey and TI400's white.
+class TuningTagLineOrderTest : public ShellControllerTest,
+                               public ::testing::WithParamInterface<std::vector<std::size_t>> {};
+
+TEST_P(TuningTagLineOrderTest, EachCvsRampCellFollowsItsOwnTag) {
+  std::string tags = Bytes("SHELL.tv1");
+  const std::string ti400 = "'Bottom temperature        ',' ',' ',' ',";
+  ASSERT_NE(tags.find(ti400), std::string::npos);
+  tags.replace(tags.find(ti400), ti400.size(), "'Bottom temperature        ',' ',' ','X',");
+  folder.Put("torve/SHELL/SHELL.tv1", tags);
+  PutTagLinesInOrder(GetParam());
+  TuningScreen& s = Open();
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 0), "AI300           ");
+  EXPECT_EQ(s.cvGrid.BackColorAt(2, 8), kReadOnlyGrey);
+  EXPECT_EQ(s.cvGrid.TextMatrix(3, 0), "TI400           ");
+  EXPECT_EQ(s.cvGrid.BackColorAt(3, 8), kWritableWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TuningTagLineOrderTest,
+                         ::testing::Values(std::vector<std::size_t>{0, 1, 2, 3, 4},
+                                           std::vector<std::size_t>{2, 3, 0, 1, 4},
+                                           std::vector<std::size_t>{0, 2, 4, 1, 3}));
 
 // Each menu item shows an access key of its own, "Print Sc&reen" and "&Save" too. The File menu's
 // is I, so Alt+F reaches Error_Find.

@@ -79,6 +79,10 @@ std::string PadName(const std::string& name);
 // 16-character text, or 0 when there is none (FindName(InputNames, NumMV, NumDV, name) finds a DV).
 int FindName(const NameList& names, int first, int count, const std::string& name);
 
+// The tag of the variable named `name` (16 characters), wherever its line is in the table; a name
+// the table does not hold gives a tag's defaults (no flags, no transform, no scaling).
+const Tag& TagNamed(const TagTable& tags, const std::string& name);
+
 // Counts the roles of tags 1..NumTags (RoleOf).
 RoleCounts CountRoles(const TagTable& table);
 

@@ -152,7 +152,7 @@ void OperatorGrids::FillCvGrid() {
     const auto k = static_cast<std::size_t>(i);
     const common::CvTuning& t = c.Tuning.Cv[k];
     const common::CvProcess& p = c.Process.Cv[k];
-    const common::Tag& tag = tags.Tags[static_cast<std::size_t>(tags.NumMV + i)];
+    const common::Tag& tag = common::TagNamed(tags, tags.OutputNames[k]);
     const int row = i + 1;
     SetName(grid, row, tags.OutputNames[k]);
     const struct {

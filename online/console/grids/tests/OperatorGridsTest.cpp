@@ -311,6 +311,34 @@ TEST_F(GridsTest, GreysTheCellsThatDoNotApply) {
   EXPECT_EQ(Grid(1).BackColorAt(3, 9), NotApplicable);
 }
 
+class GridsTagLineOrderTest : public GridsTest,
+                              public ::testing::WithParamInterface<TagLineOrderCase> {};
+
+TEST_P(GridsTagLineOrderTest, GreysEachCvsCellsByItsOwnTag) {
+  PutController("PU01", 2, 3);
+  // CV2 alone a ramp and analyzer variable.
+  RewriteTagLines(GetParam().lines, [](common::Tag& tag) {
+    if (tag.TagName != N16("CV2")) return;
+    tag.TagRampFlag = 'X';
+    tag.TagAnalyzerFlag = 'X';
+  });
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  for (int row : {2, 3, 4}) {
+    EXPECT_EQ(Grid(1).TextMatrix(row, 0), N16("CV" + std::to_string(row - 1)));
+    for (int col : {9, 21, 22}) {
+      EXPECT_EQ(Grid(1).BackColorAt(row, col), row == 3 ? Applicable : NotApplicable)
+          << row << "," << col;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, GridsTagLineOrderTest,
+    ::testing::Values(
+        TagLineOrderCase{"CvsAboveTheMvs", {"CV1", "CV2", "CV3", "MV1", "MV2", "DV1"}},
+        TagLineOrderCase{"RolesInterleaved", {"MV1", "CV1", "DV1", "MV2", "CV2", "CV3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   Load();
   S().LinkControl.ChoosePeriod(1, 20);

@@ -7,8 +7,9 @@ namespace {
 
 using Table = std::vector<std::vector<std::vector<float>>>;  // [cv][input] -> H values
 
+// The ramp flag of the tag of CV `cv`'s own name, wherever its line is in the tag file.
 bool IsRamp(const common::TagTable& tags, int cv) {
-  return tags.Tags[static_cast<std::size_t>(tags.NumMV + cv)].TagRampFlag == 'X';
+  return common::TagNamed(tags, tags.OutputNames[static_cast<std::size_t>(cv)]).TagRampFlag == 'X';
 }
 
 std::string Refused(const std::string& fileName, const std::string& why) {

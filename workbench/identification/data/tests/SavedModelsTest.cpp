@@ -19,6 +19,7 @@ const PlotFileHeader kPlotHeader{"TEST    ", "2026/12/13", "19:40:00"};
 // Two CVs (the second integrating) and two MVs.
 common::TagTable Tags() {
   common::TagTable tags;
+  tags.NumTags = 4;
   tags.NumMV = 2;
   tags.NumCV = 2;
   tags.InputNames[1] = common::PadName("MV1");
@@ -101,16 +102,24 @@ TEST_F(SaveModelsTest, FirstOrderKindSavesTheFirstOrderResponse) {
 TEST_F(SaveModelsTest, CombiningExtendsOldModelsHoldingOrContinuingTheSlope) {
   sources.Combine = OldFile(60, "60,7,60");
   AddResult(1, 90, "FULL");  // replaces CV1's models; CV2's old ones are extended
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
-  ASSERT_TRUE(saved.Data);
-  EXPECT_EQ(saved.Data->Horizon, 90);
-  EXPECT_EQ(saved.Data->HorizonAux, 7);
-  EXPECT_FLOAT_EQ(Model(*saved.Data, 1, 1).Ordinates[89], 190.0f);
-  // CV2 is integrating: 21 + t / 10 continues to 21 + 9.0 at t = 90.
-  const auto& ramp = Model(*saved.Data, 2, 1).Ordinates;
-  ASSERT_EQ(ramp.size(), 90u);
-  EXPECT_NEAR(ramp[59], 27.0f, 1e-4f);
-  EXPECT_NEAR(ramp[89], 30.0f, 1e-3f);
+  // CV2's ramp flag is its own tag's, wherever its line is: the tag lines in role order, the CVs
+  // above the MVs, and the roles interleaved.
+  const common::TagTable inRoleOrder = tags;
+  for (const std::vector<int>& order :
+       {std::vector<int>{1, 2, 3, 4}, std::vector<int>{3, 4, 1, 2}, std::vector<int>{3, 1, 4, 2}}) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    for (int n = 1; n <= 4; ++n) tags.Tags[n] = inRoleOrder.Tags[order[n - 1]];
+    const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
+    ASSERT_TRUE(saved.Data);
+    EXPECT_EQ(saved.Data->Horizon, 90);
+    EXPECT_EQ(saved.Data->HorizonAux, 7);
+    EXPECT_FLOAT_EQ(Model(*saved.Data, 1, 1).Ordinates[89], 190.0f);
+    // CV2 is integrating: 21 + t / 10 continues to 21 + 9.0 at t = 90.
+    const auto& ramp = Model(*saved.Data, 2, 1).Ordinates;
+    ASSERT_EQ(ramp.size(), 90u);
+    EXPECT_NEAR(ramp[59], 27.0f, 1e-4f);
+    EXPECT_NEAR(ramp[89], 30.0f, 1e-3f);
+  }
 }
 
 TEST_F(SaveModelsTest, OrdinaryCvHoldsItsLastValueAndUnknownNamesAreDropped) {

@@ -12,9 +12,9 @@
 
 namespace torve::models {
 
-// The tag of input k (an MV is tag k, a DV tag k + NumCV) and of CV l (tag NumMV + l).
-int TagOfInput(const common::TagTable& tags, int input);
-int TagOfCv(const common::TagTable& tags, int cv);
+// The tag of input k and of CV l: the tag of the variable's name, wherever its line is.
+const common::Tag& TagOfInput(const common::TagTable& tags, int input);
+const common::Tag& TagOfCv(const common::TagTable& tags, int cv);
 
 // Whether MV `mv` is listed among the first NumMV disturbance slots of CV `cv` (names compared
 // without trailing blanks, case-sensitive).

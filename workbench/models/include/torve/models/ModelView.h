@@ -111,7 +111,7 @@ class ModelView : public forms::Form {
   void DrawPair(int index, int row, int col, int input, int cv);
   void PrintInputName(int row, int input);
   void PrintCvHeading(int col, int cv, double chartWidth);
-  void ShowTransformLabel(int tag);
+  void ShowTransformLabel(const common::Tag& tag);
   void EnablePageMenus();
   void CloseCurveChoice();
   void ShowProgress(int step);
