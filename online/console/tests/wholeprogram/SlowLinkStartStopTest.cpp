@@ -106,19 +106,17 @@ TEST_F(SlowLinkStartStopTest, SigtermDuringTheSessionsCreationBeginsNoNewRequest
   EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
 }
 
-// The server restarted right after a link pass's read, with CreateSession answered 4 s late: the
-// link's reconnect, at the next pass, waits for its session when SIGTERM comes. The program ends
-// within the call limit and the exit path, and the session the server made for the reconnect is
-// closed there rather than left to its timeout.
+// The server restarted once the link has started, with CreateSession answered 4 s late: the link's
+// reconnect, at a later pass (a link period of 5 s lets it come soon), waits for its session when
+// SIGTERM comes. The program ends within the call limit and the exit path, and the session the
+// server made for the reconnect is closed there rather than left to its timeout.
 TEST_F(SlowLinkStartStopTest, SigtermDuringAReconnectsSessionCreationClosesTheSession) {
-  server = StartShellServer(folders.online, serverFolder.path(), {});
+  constexpr int ReconnectLinkPeriod = 5;  // seconds
+  server = StartShellServer(folders.online, serverFolder.path(), {}, ReconnectLinkPeriod);
   ASSERT_TRUE(server->Started()) << server->Output();
   OnlineProgramProcess program(folders);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["CreateMonitoredItems"] >= 1; }, 60s))
-      << server->Output();
-  const int reads = server->RequestCounts()["Read"];
-  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["Read"] > reads; }, 60s))
       << server->Output();
   ASSERT_TRUE(server->Restart());
   ASSERT_TRUE(server->DelayAnswers({{"CreateSession", 4000}}));
