@@ -53,6 +53,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   void End();
 
   Handle AddGroup(std::int32_t& updateRateMs);
+  // Forgets the group and its items and asks the server to delete its subscription, without
+  // waiting for the answer.
   void RemoveGroup(Handle group);
   // Adds the items, reading their types and creating their monitored items in as few calls as
   // the server's limits allow: one handle per name, -1 for each unknown or refused. An item's

@@ -69,9 +69,13 @@ void UaSession::RemoveGroup(Handle group) {
     groupRates_.erase(group);
     std::erase_if(items_, [&](const auto& entry) { return entry.second.group == group; });
   }
+  // The group is gone on this side at once: its deletion is not waited for, so that a server late
+  // to answer it is not taken for lost, and the session's close that follows is still sent.
   const std::uint32_t ids[] = {subscription};
-  channel_->Call(MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
-                 [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, ids); });
+  channel_->Send(
+      MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
+      [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, ids); }, {},
+      static_cast<std::uint32_t>(callTimeout_.count()));
 }
 
 void UaSession::RecreateSubscriptions() {

@@ -23,23 +23,28 @@ class OpcLinkStopTest : public SecuredOpcFixture {
     serverOptions.answerSpreadMs = 600;
     StartSecured("TORVEOPC");
   }
+
+  std::map<std::string, int> StopWithAnswersHeld(const std::map<std::string, int>& delaysMs);
 };
 
-TEST_F(OpcLinkStopTest, ALinkStopIsOneCallForTheGroupAndTheSessionsClose) {
+// Starts the link and turns it off with the server's answers held as `delaysMs` says; the
+// requests the stop made, by type, the Publish requests left out.
+std::map<std::string, int> OpcLinkStopTest::StopWithAnswersHeld(
+    const std::map<std::string, int>& delaysMs) {
   plant->Set("MASTER", 1);
   StartWarmBoot();
-  ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
-  ASSERT_GT(parts->link.Counts.ReadCount + parts->link.Counts.WriteCount, 20);
+  EXPECT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+  EXPECT_GT(parts->link.Counts.ReadCount + parts->link.Counts.WriteCount, 20);
   beforeEachSecond = {};
-  ASSERT_TRUE(server->DelayAnswers({{"*", 300}}));
+  EXPECT_TRUE(server->DelayAnswers(delaysMs));
   std::map<std::string, int> before = server->RequestCounts();
 
   env.dialogs.ExpectMessageText(
       "Link Status = ON; Turn Link OFF" + S().CrLf + " Link ON/OFF Change May Take Upto 10 Seconds",
       ui::Answer::Yes);
   W().LinkStatus_Click();
-  ASSERT_TRUE(env.dialogs.AllAnswered());
-  ASSERT_NE(common::TrimRight(S().LinkControl.Switch(1)), "ON");
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_NE(common::TrimRight(S().LinkControl.Switch(1)), "ON");
 
   std::map<std::string, int> made = server->RequestCounts();
   // The Publish requests the session keeps at the server come and go on their own.
@@ -47,8 +52,19 @@ TEST_F(OpcLinkStopTest, ALinkStopIsOneCallForTheGroupAndTheSessionsClose) {
   before.erase("Publish");
   for (auto& [type, count] : made) count -= before[type];
   std::erase_if(made, [](const auto& entry) { return entry.second == 0; });
+  return made;
+}
+
+TEST_F(OpcLinkStopTest, ALinkStopIsOneCallForTheGroupAndTheSessionsClose) {
   const std::map<std::string, int> expected = {{"CloseSession", 1}, {"DeleteSubscriptions", 1}};
-  EXPECT_EQ(made, expected);
+  EXPECT_EQ(StopWithAnswersHeld({{"*", 300}}), expected);
+}
+
+// The server holds the group's removal past the call limit: the session's close reaches it all
+// the same.
+TEST_F(OpcLinkStopTest, TheSessionClosesWhileTheGroupsRemovalIsHeld) {
+  const std::map<std::string, int> expected = {{"CloseSession", 1}, {"DeleteSubscriptions", 1}};
+  EXPECT_EQ(StopWithAnswersHeld({{"DeleteSubscriptions", 6000}}), expected);
 }
 
 }  // namespace
