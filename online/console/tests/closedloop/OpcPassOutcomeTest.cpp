@@ -138,15 +138,6 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
   }
 
-  // Runs `seconds` of the program's time, each second taking at least a real one, so that an
-  // answer the server gives late comes within the program's time as within real time.
-  void RunInRealTime(int seconds) {
-    for (int s = 0; s < seconds; ++s) {
-      const auto next = std::chrono::steady_clock::now() + 1s;
-      Run(1);
-      std::this_thread::sleep_until(next);
-    }
-  }
 };
 
 // The server refuses the moves of one pass while that pass's read is still in flight, so its

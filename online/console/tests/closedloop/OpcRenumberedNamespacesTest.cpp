@@ -62,14 +62,6 @@ class OpcRenumberedNamespacesTest : public SecuredOpcFixture {
     ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
   }
 
-  // Runs `seconds` of the program's time, each second taking at least a real one.
-  void RunInRealTime(int seconds) {
-    for (int s = 0; s < seconds; ++s) {
-      const auto next = std::chrono::steady_clock::now() + 1s;
-      Run(1);
-      std::this_thread::sleep_until(next);
-    }
-  }
 
   // The value the server holds under `name` now, read over a session of the test's own.
   std::optional<double> OnServer(const std::string& name) {

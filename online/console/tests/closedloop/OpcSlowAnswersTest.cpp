@@ -64,14 +64,6 @@ class OpcSlowAnswersTest : public SecuredOpcFixture,
     ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
   }
 
-  // Runs `seconds` of the program's time, each second taking at least a real one.
-  void RunInRealTime(int seconds) {
-    for (int s = 0; s < seconds; ++s) {
-      const auto next = std::chrono::steady_clock::now() + 1s;
-      Run(1);
-      std::this_thread::sleep_until(next);
-    }
-  }
 
   // The records kept and those a run holds while its moves are on their way.
   std::size_t RunsRecorded() {

@@ -83,14 +83,6 @@ class OpcStallPaceTest : public SecuredOpcFixture, public ::testing::WithParamIn
     }
   }
 
-  // Runs `seconds` of the program's time, each second taking at least a real one.
-  void RunInRealTime(int seconds) {
-    for (int s = 0; s < seconds; ++s) {
-      const auto next = steady_clock::now() + 1s;
-      Run(1);
-      std::this_thread::sleep_until(next);
-    }
-  }
 
   std::shared_ptr<std::vector<steady_clock::time_point>> displayEnds =
       std::make_shared<std::vector<steady_clock::time_point>>();

@@ -115,4 +115,12 @@ bool SecuredOpcFixture::RunUntilValuesFlow(ui::WallTime since, std::chrono::seco
   return false;
 }
 
+void SecuredOpcFixture::RunInRealTime(int seconds) {
+  for (int s = 0; s < seconds; ++s) {
+    const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    Run(1);
+    std::this_thread::sleep_until(next);
+  }
+}
+
 }  // namespace torve::console::testing

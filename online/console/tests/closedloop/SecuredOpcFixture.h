@@ -43,6 +43,9 @@ class SecuredOpcFixture : public ShellPlantFixture {
   // Runs the program one virtual second at a time until the link has read again since `since`,
   // for at most `limit` of real time; true when it has.
   bool RunUntilValuesFlow(ui::WallTime since, std::chrono::seconds limit);
+  // Runs `seconds` of the program's time, each second taking at least a real one, so that an
+  // answer the server gives late comes within the program's time as within real time.
+  void RunInRealTime(int seconds);
   // The write slot of `tag` in the link.
   std::size_t WriteSlot(const std::string& tag) const;
   // The online folder's PKI folder.
