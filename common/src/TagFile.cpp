@@ -147,11 +147,15 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
 
 void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table) {
   for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLineOf(table.Tags[i]));
+  // Row i belongs to the i-th CV in the order of the lines, wherever the CVs' lines stand.
+  std::vector<std::string> cvNames;
+  for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
+    if (RoleOf(table.Tags[i]) == TagRole::CV) cvNames.push_back(table.Tags[i].TagName);
+  }
   for (int i = 1; i <= table.NumCV; ++i) {
     MvAsDvRow& row = table.MvAsDv[i];
-    if (TrimRight(row[0]).empty() && table.NumMV + i <= MaxTags) {
-      row[0] = table.Tags[table.NumMV + i].TagName;
-    }
+    const auto cv = static_cast<std::size_t>(i - 1);
+    if (TrimRight(row[0]).empty() && cv < cvNames.size()) row[0] = cvNames[cv];
     lines.push_back(MvAsDvLine(row, table.NumMV));
   }
   for (int i = 1; i <= table.NumMV + table.NumCV + table.NumDV; ++i) {

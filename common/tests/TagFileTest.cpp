@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ControllerFixture.h"
@@ -579,20 +580,27 @@ TEST_F(TagFileTest, KnownFilesAreWrittenBackAsTheyWere) {
   }
 }
 
+// A blank row name takes the name of the row's CV, whatever the order of the tag file's lines.
 TEST_F(TagFileTest, MvAsDvRowsArePackedAndNamed) {
-  TagTable table = FixtureTags();
-  table.MvAsDv[1][1] = PadName("");  // a gap before the MV
-  table.MvAsDv[1][2] = PadName("FIC101");
-  table.MvAsDv[3][0] = PadName("");  // a blank row name takes the CV's name
-  FileStamp stamp;
-  ASSERT_EQ(WriteTagFile(Files(), table, stamp), 0);
-  EXPECT_EQ(table.MvAsDv[3][0], PadName("PI203"));
-  TagTable back;
-  ASSERT_EQ(ReadTagFile(Files(), back, stamp), ReadResult::Read);
-  EXPECT_EQ(back.MvAsDv[1][1], PadName("FIC101"));
-  EXPECT_EQ(back.MvAsDv[1][2], PadName(""));
-  EXPECT_EQ(back.MvAsDv[3][0], PadName("PI203"));
-  EXPECT_EQ(back.MvAsDv[2][1], PadName(""));
+  for (const bool cvLinesFirst : {false, true}) {
+    TagTable table = FixtureTags();
+    // AI201, LI202 and PI203 above FIC101 and TIC102: the third CV's line is then line 3, and
+    // line NumMV + 3 holds an MV.
+    if (cvLinesFirst)
+      std::rotate(table.Tags.begin() + 1, table.Tags.begin() + 3, table.Tags.begin() + 6);
+    table.MvAsDv[1][1] = PadName("");  // a gap before the MV
+    table.MvAsDv[1][2] = PadName("FIC101");
+    table.MvAsDv[3][0] = PadName("");  // a blank row name takes the CV's name
+    FileStamp stamp;
+    ASSERT_EQ(WriteTagFile(Files(), table, stamp), 0) << cvLinesFirst;
+    EXPECT_EQ(table.MvAsDv[3][0], PadName("PI203")) << cvLinesFirst;
+    TagTable back;
+    ASSERT_EQ(ReadTagFile(Files(), back, stamp), ReadResult::Read) << cvLinesFirst;
+    EXPECT_EQ(back.MvAsDv[1][1], PadName("FIC101")) << cvLinesFirst;
+    EXPECT_EQ(back.MvAsDv[1][2], PadName("")) << cvLinesFirst;
+    EXPECT_EQ(back.MvAsDv[3][0], PadName("PI203")) << cvLinesFirst;
+    EXPECT_EQ(back.MvAsDv[2][1], PadName("")) << cvLinesFirst;
+  }
 }
 
 }  // namespace
