@@ -105,17 +105,6 @@ FileVersionSlot VersionOf(const std::filesystem::path& path) {
   return VersionFrom(status);
 }
 
-std::optional<std::chrono::system_clock::time_point> FileSystemNow(
-    const std::filesystem::path& probe) {
-  const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (descriptor < 0) return std::nullopt;
-  struct stat status {};
-  const bool dated = ::pwrite(descriptor, "\n", 1, 0) == 1 && ::fstat(descriptor, &status) == 0;
-  ::close(descriptor);
-  if (!dated) return std::nullopt;
-  return TimeFrom(status.st_mtim);
-}
-
 std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path) {
   return ReadWithTries(state, path, [&]() -> fs::Result<std::string> {
     const auto found = fs::FindFile(path);

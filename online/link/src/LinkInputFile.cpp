@@ -12,7 +12,6 @@
 #include "torve/online/FileAccess.h"
 #include "torve/online/Report.h"
 #include "torve/processlink/Messages.h"
-#include "torve/processlink/QuietLooks.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
@@ -24,20 +23,21 @@ using namespace std::chrono;
 
 // A file still short this long after it was first seen so is given up.
 constexpr seconds ShortFileLimit{5};
+// A file is quiet once its writer has left it alone this long: its time is this old, or a look this
+// long after another finds the same version and text. The display cycle looks again this soon.
+constexpr milliseconds LookAgainDelay{500};
 constexpr std::size_t FileDateWidth = 10;  // "yyyy/mm/dd"
 constexpr std::size_t FileTimeWidth = 8;   // "hh:mm:ss"
 
-// The input file, its previous copy, and the file whose writes tell the time of the folder's file
-// system (FileSystemNow).
 struct InputPaths {
-  std::filesystem::path in, in0, clockProbe;
+  std::filesystem::path in, in0;
 };
 
 std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
   const std::string name = common::TrimRight(state.Queue.Name(entry));
   if (!common::IsUsableControllerName(name)) return std::nullopt;
   const std::filesystem::path folder = state.StartUp().OnlineDir / name;
-  return InputPaths{folder / (name + ".in"), folder / (name + ".in0"), folder / (name + ".clk")};
+  return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
 }
 
 // Whole: every value read. TailMissing: every required value read, optional ones missing at the
@@ -126,48 +126,48 @@ bool NothingWrittenSincePutInPlace(const online::HeldReading& reading) {
 // Whether a file read whole, or missing only its optional tail, may be taken: `unchanged` across
 // its read, and either a new file put in place whole (`newFile`: another file number than at the
 // last look) and left alone since (NothingWrittenSincePutInPlace), or quiet: written
-// LookAgainDelay or more before now by its latest possible write time, or proved quiet by two
-// looks (ProvesQuiet; `fileSystemNow` the file system's time just before this read). A file
-// missing its tail, and a file whose time lies ahead of this program's clock (which tells
-// nothing), are taken only by two looks. A version not taken is remembered for the next look.
+// LookAgainDelay or more before now by its latest possible write time, or found the same, text and
+// all, by a look that long before. A file missing its tail, and a file whose time lies ahead of
+// this program's clock (which tells nothing), are taken only on that second look. A version not
+// taken is remembered for the next look.
 bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& reading, bool unchanged,
-           bool newFile, std::optional<system_clock::time_point> fileSystemNow) {
+           bool newFile) {
   if (!unchanged) {
     looks.seen.reset();
     return false;
   }
   if (outcome == Parse::Whole && newFile && NothingWrittenSincePutInPlace(reading)) return true;
   const auto now = forms::Env().Clock().Monotonic();
-  if (ProvesQuiet(looks.seen, {reading.after, reading.text, now, fileSystemNow})) return true;
+  if (looks.seen && looks.seen->version == reading.after && looks.seen->text == reading.text) {
+    if (now - looks.seen->since >= LookAgainDelay) return true;
+  } else {
+    looks.seen = InputFileLooks::SeenVersion{reading.after, reading.text, now};
+  }
   const auto wallNow = forms::Env().Clock().Now();
   return outcome == Parse::Whole && reading.after.time <= wallNow &&
          wallNow - LatestWrite(reading.after) >= LookAgainDelay;
 }
 
-// The values of the file put aside by another (renamed over) when it proves quiet all the same:
-// read again through the opening an earlier look held, whole and unchanged across the read and
-// still the version and text that look saw in place, it is proved quiet by the same two looks as
-// the file in place (ProvesQuiet: a re-read may be the first look made after its last possible
-// write). A writer that renames a new copy into place more often than a whole-second file system
-// can tell a later write from the rename is served so, with values about a second old. A re-read
-// that finds it changed since, or changing across the read, gives it up, so that the next file put
-// aside is looked at: a file written after the look that saw it in place is never taken so.
-std::optional<Parsed> QuietPutAside(InputFileLooks& looks,
-                                    std::optional<system_clock::time_point> fileSystemNow,
-                                    std::size_t count, int firstOptional, InputLayout layout) {
-  const std::optional<online::HeldReading> again = online::ReadHeldAgain(looks.putAside->opening);
-  const InputFileLooks::SeenVersion& seen = *looks.putAside->seen;
-  std::optional<Parsed> parsed;
-  if (again && again->before == again->after && again->after == seen.version &&
-      again->text == seen.text)
-    parsed = ParseFile(again->text, count, firstOptional, layout);
-  if (!parsed || (parsed->outcome != Parse::Whole && parsed->outcome != Parse::TailMissing)) {
-    looks.putAside.reset();
+// A file a look found whole but did not take, since put aside by another (renamed over), with the
+// opening that look held.
+struct Replaced {
+  std::shared_ptr<const int> opening;
+  InputFileLooks::SeenVersion seen;
+};
+
+// The values of a replaced file when it proves quiet all the same: read again through its opening
+// LookAgainDelay or more after that look, it is the same version with the same text, and still
+// whole. A writer that renames a new copy into place more often than a whole-second file system
+// can tell a later write from the rename is served so, with values at most a look again old.
+std::optional<Parsed> QuietReplaced(const Replaced& replaced, std::size_t count, int firstOptional,
+                                    InputLayout layout) {
+  if (forms::Env().Clock().Monotonic() - replaced.seen.since < LookAgainDelay) return std::nullopt;
+  const std::optional<online::HeldReading> again = online::ReadHeldAgain(replaced.opening);
+  if (!again || again->before != again->after || again->after != replaced.seen.version ||
+      again->text != replaced.seen.text)
     return std::nullopt;
-  }
-  const VersionLook look{again->after, again->text, forms::Env().Clock().Monotonic(),
-                         fileSystemNow};
-  if (!ProvesQuiet(looks.putAside->seen, look)) return std::nullopt;
+  Parsed parsed = ParseFile(again->text, count, firstOptional, layout);
+  if (parsed.outcome != Parse::Whole && parsed.outcome != Parse::TailMissing) return std::nullopt;
   return parsed;
 }
 
@@ -202,10 +202,6 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
     return {};
   }
 
-  // Taken before the read: a look counts as made after the last write of what it reads only when
-  // the file system's clock had passed that write before the read began.
-  const std::optional<system_clock::time_point> fileSystemNow =
-      online::FileSystemNow(paths->clockProbe);
   std::filesystem::path reading = path;
   online::FileVersionSlot seen = version;
   auto held = online::OpenHeldForInput(state, reading);
@@ -220,11 +216,10 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   const bool unchanged = seen == held->before && held->before == held->after;
   const bool newFile = looks.last && looks.last->fileNumber != held->after.fileNumber;
   // The file the last look found whole and left, now put aside by another: it can still prove
-  // quiet through the opening held since. One such file is looked at until it proves quiet or is
-  // given up: a writer renaming faster than the looks would otherwise never leave one long enough.
-  if (newFile && !looks.putAside && looks.seen &&
-      looks.seen->version.fileNumber == looks.last->fileNumber)
-    looks.putAside = InputFileLooks::PutAside{looks.last->opening, looks.seen};
+  // quiet through the opening held since.
+  std::optional<Replaced> replaced;
+  if (newFile && looks.seen && looks.seen->version.fileNumber == looks.last->fileNumber)
+    replaced = Replaced{looks.last->opening, *looks.seen};
   looks.last = InputFileLooks::LastLook{held->opening, held->after.fileNumber};
   const auto take = [&](const Parsed& parsed, const online::FileVersion& taken) {
     std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
@@ -235,15 +230,13 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   };
   Parsed parsed = ParseFile(held->text, values.size(), firstOptional, layout);
   const bool parsedWhole = parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing;
-  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile, fileSystemNow))
+  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile))
     return take(parsed, *version);
   if (!parsedWhole) looks.seen.reset();
-  if (looks.putAside) {
+  if (replaced) {
     if (const std::optional<Parsed> kept =
-            QuietPutAside(looks, fileSystemNow, values.size(), firstOptional, layout)) {
-      const online::FileVersion taken = looks.putAside->seen->version;
-      return take(*kept, taken);
-    }
+            QuietReplaced(*replaced, values.size(), firstOptional, layout))
+      return take(*kept, replaced->seen.version);
   }
   // Whatever keeps a file from being taken, it is said once it has lasted the short-file limit.
   const auto now = forms::Env().Clock().Monotonic();

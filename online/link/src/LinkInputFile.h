@@ -56,10 +56,9 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry);
 // place whole (another file number than at the last look, with no value missing, and its change
 // time after its latest possible write: nothing written to it since the rename), or it is quiet:
 // its time LookAgainDelay (0.5 s) or more before now, a time without a fraction of a second
-// counting as the end of its second, or a look made after the version's last possible write (by
-// the clock of the file's own file system) and a look that long after it found the same version
-// and text (ProvesQuiet; also when that file has since been renamed over: it is read again through
-// the opening an earlier look held, and its values are taken);
+// counting as the end of its second, or a look that long before found the same version and text
+// (also when that file has since been renamed over: it is read again through the opening that
+// look held, and its values are taken);
 // a file missing optional values, or whose time lies ahead of the clock, is taken only on that
 // second look. A file not taken is never waited for (a wait would hold the window and the control
 // cycle): it is Incomplete and looked at again soon (RecheckDue); one still not taken at a look

@@ -3,7 +3,6 @@
 // OutFileWaitText and the outcome in OpenFailed, and telling by a file's version whether it
 // changed since a reader last took it.
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,12 +41,6 @@ struct HeldReading {
   std::string text{};
   std::chrono::system_clock::time_point changedAfter{};
 };
-
-// The time the file system gives a write into `probe` made now (the file is created when
-// missing and holds one byte): the file system's own clock, at the resolution it keeps file times
-// in, which dates every write into that folder. Nothing when the write or the look fails.
-std::optional<std::chrono::system_clock::time_point> FileSystemNow(
-    const std::filesystem::path& probe);
 
 // OpenTextForInput through one opening, with the same tries and notes.
 std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path);
