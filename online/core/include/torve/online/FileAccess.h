@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,11 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
 fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
                              std::string_view bytes, const fs::RetryPlan& plan,
                              const fs::WaitFunction& wait);
+// The same with the bytes asked for at every try: a writer whose file is given newer content while
+// it waits between tries places that content, not its own older one.
+fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
+                             const std::function<std::string_view()>& bytes,
+                             const fs::RetryPlan& plan, const fs::WaitFunction& wait);
 
 // After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
 // the file and the error, from the next refresh of the window on. After a write succeeded: the
