@@ -157,7 +157,14 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
 fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
                              std::string_view bytes, const fs::RetryPlan& plan,
                              const fs::WaitFunction& wait) {
-  const auto write = [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); };
+  return ReplaceSharedFile(
+      state, path, [bytes] { return bytes; }, plan, wait);
+}
+
+fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
+                             const std::function<std::string_view()>& bytes,
+                             const fs::RetryPlan& plan, const fs::WaitFunction& wait) {
+  const auto write = [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes()); };
   // A folder renamed or removed does not come back while a cycle pass waits, and every wait
   // holds the other cycle and the window's clock: inside a pass the write gives up at once, as
   // one that waiting cannot mend, and the next pass writes again.

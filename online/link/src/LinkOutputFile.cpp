@@ -71,15 +71,17 @@ void Note(online::OnlineState& state, const char* note, const std::filesystem::p
 }  // namespace
 
 std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
-                                                         const LinkState& link,
+                                                         LinkState& link,
                                                          const PlantMessage& message) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
   const std::filesystem::path path = ControllerFile(state, ".out");
   if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, online::NoFolderCause};
   const std::string bytes = textio::JoinLines(Lines(state, link, message));
+  link.OutputFileBytes = bytes;
   const fs::Status written = online::ReplaceSharedFile(
-      state, path, bytes, OutputFilePlan, [&](std::chrono::milliseconds pause) {
+      state, path, [&link] { return std::string_view(link.OutputFileBytes); }, OutputFilePlan,
+      [&](std::chrono::milliseconds pause) {
         Note(state, online::OutputWaitNote, path);
         common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
       });
@@ -89,6 +91,8 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
     Note(state, online::OutputTimeOutNote, path);
     return online::OutputFailure{path.string(), common::CauseOf(written.error())};
   }
+  if (link.OutputFileBytes != bytes)
+    return online::OutputFailure{path.string(), LaterOutputsWrittenCause};
   return std::nullopt;
 }
 

@@ -16,9 +16,11 @@ namespace torve::processlink {
 // apart (noted in OutFileWaitText), or once when waiting cannot mend the failure (a read-only or
 // full file system); then OpenFailed is -1, the old file is kept, the banner names the file and
 // the error until a write succeeds (online::NoteWriteOutcome), and the file and the error are
-// returned. Nothing is returned when the file was written.
+// returned. A write made while this one waits between its tries (a pass inside it) is the newer:
+// the tries left place its content (link.OutputFileBytes), and this write returns the file with
+// LaterOutputsWrittenCause. Nothing is returned when the file was written with this content.
 std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
-                                                         const LinkState& link,
+                                                         LinkState& link,
                                                          const PlantMessage& message);
 
 }  // namespace torve::processlink

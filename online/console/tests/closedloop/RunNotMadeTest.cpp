@@ -5,6 +5,7 @@
 // pass.
 
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 
 #include <chrono>
 #include <functional>
@@ -190,6 +191,90 @@ TEST_F(RunNotMadeTest, EveryRunDueWhileTheLinkProgramRestartsIsToldInItsOwnPass)
   for (std::size_t k = 1; k < recordedAt.size(); ++k)
     EXPECT_LT(recordedAt[k] - recordedAt[k - 1], 2 * NotMadeRunPeriod) << "at " << recordedAt[k];
   EXPECT_THAT(records, ::testing::Contains(std::pair<double, double>(online::NoRunStatus, 0)));
+}
+
+// A file that can be read but not replaced while held: bound onto itself, a rename over it finds it
+// busy, as a file another program holds open is on some systems. Holding takes root; where it
+// cannot be done Held() stays false.
+class FileHeldInPlace {
+ public:
+  explicit FileHeldInPlace(std::filesystem::path file) : file_(std::move(file)) {}
+  ~FileHeldInPlace() { Release(); }
+  FileHeldInPlace(const FileHeldInPlace&) = delete;
+  FileHeldInPlace& operator=(const FileHeldInPlace&) = delete;
+
+  bool Hold() {
+    held_ = held_ || ::mount(file_.c_str(), file_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    return held_;
+  }
+  void Release() {
+    if (held_) ::umount2(file_.c_str(), MNT_DETACH);
+    held_ = false;
+  }
+  bool Held() const { return held_; }
+
+ private:
+  std::filesystem::path file_;
+  bool held_ = false;
+};
+
+// The display pass finds results the control pass has not taken and writes them to the output
+// file, which cannot be replaced for a while: it tries again, and a control pass that comes while
+// it waits cannot take the activity record. The run due then is not made, and that pass writes
+// its no-run status while the display pass still waits. Once the output file can be replaced, the
+// plant is left with that newest status, never the older results the display pass was writing.
+TEST_F(RunNotMadeTest, ARunDueWhileTheDisplayPassRetriesTheOutputFileLeavesThePlantItsNoRunStatus) {
+  FileHeldInPlace out(File(".out"));
+  bool displayServed = false, held = false;
+  std::vector<std::string> afterDisplay;
+  parts->hooks.LinkAndDisplayPass = [&,
+                                     inner = parts->hooks.LinkAndDisplayPass](OnlineMainWindow& w) {
+    if (!armed || displayServed) return inner(w);
+    displayServed = true;
+    // The results file written again, as a late library's is: new results to the display pass.
+    const std::filesystem::path results = fs::FindFile(File(".tvo")).value_or(File(".tvo"));
+    std::filesystem::copy_file(results, File(".tvo.new"));
+    std::filesystem::rename(File(".tvo.new"), results);
+    held = out.Hold();
+    inner(w);
+    afterDisplay = OutputFile();
+  };
+  // A control pass while the output file is held lets it be replaced; once a pass has written its
+  // own file the file stays free, so the display pass's next try can be made.
+  std::vector<std::pair<double, double>> nestedRecords;
+  std::vector<std::string> toldNested;
+  parts->hooks.ControlPass = [&, inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
+    if (!out.Held()) return inner(w);
+    out.Release();
+    const std::vector<std::string> before = OutputFile();
+    const std::size_t records = RecordsKept().size();
+    inner(w);
+    if (OutputFile() == before) {
+      out.Hold();
+      return;
+    }
+    const auto kept = RecordsKept();
+    nestedRecords.assign(kept.begin() + static_cast<long>(records), kept.end());
+    toldNested = OutputFile();
+  };
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(60);
+  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  ASSERT_EQ(RecordsKept().back(), (std::pair<double, double>(0, 100)));
+  armed = true;
+  Run(LinkPeriod + 15);
+  ASSERT_TRUE(displayServed);
+  if (!held) GTEST_SKIP() << "the output file cannot be held here (it takes root)";
+  ASSERT_FALSE(toldNested.empty()) << "no control pass wrote the output file while it was held";
+  EXPECT_THAT(nestedRecords,
+              ::testing::ElementsAre(std::pair<double, double>(online::NoRunStatus, 0)));
+  ASSERT_GT(toldNested.size(), NotMadeFactorLine);
+  EXPECT_EQ(common::Trim(toldNested[NotMadeStatusLine]), std::to_string(online::NoRunStatus));
+  ASSERT_GT(afterDisplay.size(), NotMadeFactorLine);
+  EXPECT_EQ(common::Trim(afterDisplay[NotMadeStatusLine]), std::to_string(online::NoRunStatus));
+  EXPECT_EQ(std::stod(afterDisplay[NotMadeFactorLine]), 0.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // changed since a reader last took it.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,11 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
 fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
                              std::string_view bytes, const fs::RetryPlan& plan,
                              const fs::WaitFunction& wait);
+// The same with the bytes asked for at every try: a writer whose file is given newer content while
+// it waits between tries places that content, not its own older one.
+fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
+                             const std::function<std::string_view()>& bytes,
+                             const fs::RetryPlan& plan, const fs::WaitFunction& wait);
 
 // After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
 // the file and the error, from the next refresh of the window on. After a write succeeded: the

@@ -146,6 +146,9 @@ struct LinkState {
   // While the displayed entry's link input file has not been taken for the short-file limit or
   // longer: its path and why; empty once one is taken.
   std::string InputNotTaken;
+  // The newest content asked of the link output file. A write still trying when a newer one is
+  // made (inside its wait between tries) places this newest content, never its own older one.
+  std::string OutputFileBytes;
   std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
   ui::WallTime OpcLastRead{};
   // The banner the read pass showed while the link delivered nothing; empty once a read

@@ -61,6 +61,9 @@ inline constexpr const char* NoTagSetCause = "Link Library Holds No Tag Set";
 inline constexpr const char* UnregisteredOutputsCause = "More Outputs Than Write Tags";
 inline constexpr const char* OpcModuleMissingCause = "OPC Module Not Started";
 inline constexpr const char* OpcNotWrittenCause = "OPC Write Failed Or Link Down";
+// A write of the link output file that waited while a newer one was made: the newer content took
+// its place in the file.
+inline constexpr const char* LaterOutputsWrittenCause = "Later Outputs Written In Their Place";
 // Why a module's write of the outputs failed, as it tells it.
 inline constexpr const char* OpcWriteReconnectingCause = "OPC Link Down, Reconnecting";
 inline constexpr const char* OpcWriteUnconfirmedCause = "OPC Write Not Answered Within The Pass";
