@@ -38,10 +38,7 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
     StartSecured("TORVEOPC");
-    plant->Set("MASTER", 1);
-    plant->Set("PREDCTL", 0);
-    StartWarmBoot();
-    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+    StartControlling();
   }
 
   // The service factors of the records of Service_Factors dated from `from` on, oldest first.

@@ -26,10 +26,7 @@ class OpcQuietPassTest : public SecuredOpcFixture {
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
     StartSecured("TORVEOPC");
-    plant->Set("MASTER", 1);
-    plant->Set("PREDCTL", 0);
-    StartWarmBoot();
-    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+    StartControlling();
   }
 };
 

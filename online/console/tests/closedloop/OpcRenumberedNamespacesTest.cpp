@@ -56,10 +56,7 @@ class OpcRenumberedNamespacesTest : public SecuredOpcFixture {
       ASSERT_TRUE(server->SetValue(WatchdogA, Untouched) && server->SetValue(WatchdogB, Untouched));
       renumberedAfter_ = recorder->lists.size();
     };
-    plant->Set("MASTER", 1);
-    plant->Set("PREDCTL", 0);
-    StartWarmBoot();
-    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+    StartControlling();
   }
 
 

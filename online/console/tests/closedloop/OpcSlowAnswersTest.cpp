@@ -58,10 +58,7 @@ class OpcSlowAnswersTest : public SecuredOpcFixture,
         good = good && !link.LinkValueBad[static_cast<std::size_t>(i)];
       passes_.push_back({good, NumberOf(link.OpcWriteValues[setpointSlot_])});
     };
-    plant->Set("MASTER", 1);
-    plant->Set("PREDCTL", 0);
-    StartWarmBoot();
-    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+    StartControlling();
   }
 
 

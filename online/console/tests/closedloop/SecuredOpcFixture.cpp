@@ -115,6 +115,13 @@ bool SecuredOpcFixture::RunUntilValuesFlow(ui::WallTime since, std::chrono::seco
   return false;
 }
 
+void SecuredOpcFixture::StartControlling() {
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), std::chrono::seconds(60)));
+}
+
 void SecuredOpcFixture::RunInRealTime(int seconds) {
   for (int s = 0; s < seconds; ++s) {
     const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);

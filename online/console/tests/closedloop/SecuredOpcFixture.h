@@ -43,6 +43,9 @@ class SecuredOpcFixture : public ShellPlantFixture {
   // Runs the program one virtual second at a time until the link has read again since `since`,
   // for at most `limit` of real time; true when it has.
   bool RunUntilValuesFlow(ui::WallTime since, std::chrono::seconds limit);
+  // Puts the controller in control (MASTER 1, PREDCTL 0), warm-boots the program and runs it until
+  // the link's values flow.
+  void StartControlling();
   // Runs `seconds` of the program's time, each second taking at least a real one, so that an
   // answer the server gives late comes within the program's time as within real time.
   void RunInRealTime(int seconds);
