@@ -62,6 +62,15 @@ class RunNotMadeTest : public ShellPlantFixture {
     Build(PeerLinkProgram);
   }
 
+  // Warm-boots the program with the plant asking for control; the controller is then ON.
+  void StartInControl() {
+    plant->Set("MASTER", 1);
+    plant->Set("PREDCTL", 0);
+    StartWarmBoot();
+    Run(60);
+    ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  }
+
   std::vector<std::string> OutputFile() const {
     return textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
   }
@@ -116,11 +125,7 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
     std::filesystem::remove(fs::FindFile(File(".tv4")).value_or(File(".tv4")));
     return true;
   });
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  ASSERT_NO_FATAL_FAILURE(StartInControl());
   ASSERT_EQ(RecordsKept().back(), (std::pair<double, double>(0, 100)));
   armed = true;
   Run(2 * NotMadeRunPeriod);
@@ -131,11 +136,7 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
 
 TEST_F(RunNotMadeTest, AStartAskedForWhileTheTuningFileIsNotTakenIsToldAsNoRun) {
   WatchPasses([this] { return S().Queue.StartFlag(1) == 1; });
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  ASSERT_NO_FATAL_FAILURE(StartInControl());
   plant->Set("MASTER", 0);
   Run(2 * LinkPeriod);
   ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "OFF");
@@ -160,11 +161,7 @@ TEST_F(RunNotMadeTest, AStartAskedForWhileTheTuningFileIsNotTakenIsToldAsNoRun) 
 // pass, and the output file of that pass says the same.
 TEST_F(RunNotMadeTest, EveryRunDueWhileTheLinkProgramRestartsIsToldInItsOwnPass) {
   WatchPasses([] { return true; });
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  ASSERT_NO_FATAL_FAILURE(StartInControl());
   const std::size_t starts = processes->Starts().size();
   slow.startTakes = 4.0f;
   armed = true;
@@ -257,11 +254,7 @@ TEST_F(RunNotMadeTest, ARunDueWhileTheDisplayPassRetriesTheOutputFileLeavesThePl
     nestedRecords.assign(kept.begin() + static_cast<long>(records), kept.end());
     toldNested = OutputFile();
   };
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
+  ASSERT_NO_FATAL_FAILURE(StartInControl());
   ASSERT_EQ(RecordsKept().back(), (std::pair<double, double>(0, 100)));
   armed = true;
   Run(LinkPeriod + 15);
