@@ -134,7 +134,6 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
     ASSERT_NO_FATAL_FAILURE(RunUntilMovesAnsweredAfter(20000));
     ASSERT_TRUE(FactorsRecordedFrom(lateFrom).empty());
   }
-
 };
 
 // The server refuses the moves of one pass while that pass's read is still in flight, so its
