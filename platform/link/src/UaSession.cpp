@@ -1,16 +1,18 @@
 // A UaSession's own part: the session opened and ended, its items added, read and written. Its
-// namespace table, its subscriptions and its batches within the server's limits are parts of
-// their own.
+// items, its namespace table, its subscriptions and its batches within the server's limits are
+// parts of their own.
 
 #include "UaSession.h"
 
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <string_view>
 
 #include "SessionSetup.h"
 #include "UaSessionNodes.h"
+#include "ValueMapping.h"
 #include "torve/textio/Encoding.h"
 
 namespace torve::link {
@@ -19,19 +21,7 @@ namespace {
 using namespace uasession;
 using ua::MessageId;
 
-constexpr char kSourceTimeBack[] = "its source time went back before that of the value taken last";
 constexpr char kLeftOut[] = "the server's answer to the read left it out";
-// How far ahead of this computer's clock a source's clock may be and still bar older values.
-constexpr std::chrono::minutes kSourceClockAhead{5};
-
-// The time as a source time: 100 ns ticks since 1601-01-01 UTC.
-std::int64_t SourceTicksOf(std::chrono::system_clock::time_point time) {
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  const auto ticks =
-      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
-          time.time_since_epoch());
-  return ticks.count() + kSecondsFrom1601To1970 * 10000000;
-}
 
 // Why the server refused the item, with its status.
 std::string RefusedItem(const std::string& itemName, std::uint32_t status) {
@@ -45,28 +35,6 @@ std::string NotAdded(const std::string& itemName, const std::string& why, std::s
          std::string(step);
 }
 
-// Counts a read as in flight while it lives; its end wakes those waiting on `ended`.
-class ReadInFlight {
- public:
-  ReadInFlight(std::mutex& mutex, int& out, std::condition_variable& ended)
-      : mutex_(mutex), out_(out), ended_(ended) {
-    const std::lock_guard lock(mutex_);
-    ++out_;
-  }
-  ~ReadInFlight() {
-    const std::lock_guard lock(mutex_);
-    --out_;
-    ended_.notify_all();
-  }
-  ReadInFlight(const ReadInFlight&) = delete;
-  ReadInFlight& operator=(const ReadInFlight&) = delete;
-
- private:
-  std::mutex& mutex_;
-  int& out_;
-  std::condition_variable& ended_;
-};
-
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
   if (ua::IsBad(value.status) || limit == nullptr || *limit > UINT32_MAX) return 0;
@@ -75,6 +43,16 @@ std::uint32_t LimitOf(const ua::DataValue& value) {
 
 }  // namespace
 
+UaSession::UaSession(std::unique_ptr<ua::Channel> channel, std::chrono::milliseconds callTimeout,
+                     std::chrono::milliseconds setUpTimeout, std::atomic<Handle>& handles,
+                     std::shared_ptr<ItemNamespaces> namespaces)
+    : channel_(std::move(channel)),
+      handles_(handles),
+      callTimeout_(callTimeout),
+      batches_(*channel_),
+      table_(*channel_, items_, std::move(namespaces)),
+      subscriptions_(*channel_, batches_, items_, table_, handles, callTimeout, setUpTimeout) {}
+
 std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::chrono::milliseconds callTimeout,
                                            std::chrono::milliseconds setUpTimeout,
@@ -82,9 +60,8 @@ std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::shared_ptr<ItemNamespaces> namespaces,
                                            std::string& lost) {
   std::shared_ptr<UaSession> session(
-      new UaSession(std::move(channel), handles, std::move(namespaces)));
-  session->callTimeout_ = callTimeout;
-  session->setUpTimeout_ = setUpTimeout;
+      new UaSession(std::move(channel), callTimeout, setUpTimeout, handles, std::move(namespaces)));
+  session->subscriptions_.SetOwner(session);
   session->ReadServerTables();
   session->channel_->SetCallTimeout(callTimeout);
   if (session->Alive()) return session;
@@ -102,37 +79,23 @@ void UaSession::ReadServerTables() {
                                    {ua::NodeId::Number(kMaxMonitoredItemsPerCall)},
                                    {ua::NodeId::Number(kNamespaceArray)}};
   const auto sentAt = std::chrono::steady_clock::now();
-  std::vector<ua::DataValue> values = ReadValues(tables);
+  std::vector<ua::DataValue> values = batches_.Read(tables);
   // A server whose limit is below the four nodes refuses them together: each is read by itself,
   // the read limit first.
   if (values.empty() && channel_->Alive()) {
     for (const ua::ReadTarget& table : tables) {
-      const std::vector<ua::DataValue> one = ReadValues(std::span(&table, 1));
+      const std::vector<ua::DataValue> one = batches_.Read(std::span(&table, 1));
       values.push_back(one.empty() ? ua::DataValue{{}, kUnanswered, 0} : one.front());
     }
   }
   if (values.size() != std::size(tables)) return;
-  maxNodesPerRead_ = LimitOf(values[0]);
-  maxNodesPerWrite_ = LimitOf(values[1]);
-  maxMonitoredItemsPerCall_ = LimitOf(values[2]);
-  TakeNamespaceTable(values[3], sentAt);
-}
-
-std::string UaSession::ItemRefusal(const std::string& itemName) const {
-  std::lock_guard lock(mutex_);
-  auto found = itemRefusals_.find(itemName);
-  return found == itemRefusals_.end() ? std::string() : found->second;
+  batches_.SetLimits(LimitOf(values[0]), LimitOf(values[1]), LimitOf(values[2]));
+  table_.Take(values[3], sentAt);
 }
 
 void UaSession::End() {
-  std::vector<std::uint32_t> subscriptions;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [group, id] : groups_) subscriptions.push_back(id);
-    groups_.clear();
-    groupRates_.clear();
-    items_.clear();
-  }
+  const std::vector<std::uint32_t> subscriptions = subscriptions_.Clear();
+  items_.Clear();
   // Both requests leave at once, whatever time the stop has left, so that no wait for the first
   // keeps the session's close from being sent; the server takes them in order. The close is
   // waited for within a call's limit and the stop's deadline, so that the server has ended the
@@ -159,37 +122,32 @@ void UaSession::End() {
 
 std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::string> itemNames) {
   std::vector<Handle> handles(itemNames.size(), kFailed);
-  std::uint32_t subscription = 0;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = groups_.find(group);
-    if (found == groups_.end()) return handles;
-    subscription = found->second;
-  }
+  const std::optional<std::uint32_t> subscription = subscriptions_.SubscriptionOf(group);
+  if (!subscription) return handles;
   // A name's index means nothing without the table: the items wait for a session that has it.
-  if (namespaceUris_.empty()) {
+  if (!table_.Taken()) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
     const auto sentAt = std::chrono::steady_clock::now();
-    const std::vector<ua::DataValue> read = ReadValues(table);
-    if (read.empty()) tableFailure_ = CallFailure(*channel_);
-    if (!read.empty()) TakeNamespaceTable(read.front(), sentAt);
+    const std::vector<ua::DataValue> read = batches_.Read(table);
+    if (read.empty()) table_.NoteUnread(CallFailure(*channel_));
+    if (!read.empty()) table_.Take(read.front(), sentAt);
   }
-  if (namespaceUris_.empty()) {
-    std::lock_guard lock(mutex_);
+  if (!table_.Taken()) {
+    const std::string failure = table_.Failure();
     for (const std::string& name : itemNames) {
-      itemRefusals_[name] = "the server's namespace table could not be read (" + tableFailure_ +
-                            "), so item " + textio::Cp1252ToUtf8(name) + " is not added";
+      items_.Refuse(name, "the server's namespace table could not be read (" + failure +
+                              "), so item " + textio::Cp1252ToUtf8(name) + " is not added");
     }
     return handles;
   }
   // Each item's type decides how written values are converted; an unknown node fails here.
-  std::vector<Item> items;
+  std::vector<SessionItems::Item> items;
   std::vector<std::size_t> resolved;  // the position of each item in `itemNames`
   std::vector<ua::ReadTarget> targets;
   std::map<std::string, std::string> refusals;
   for (std::size_t i = 0; i < itemNames.size(); ++i) {
     std::string refusal;
-    std::optional<ua::NodeId> node = ResolveItem(itemNames[i], refusal);
+    std::optional<ua::NodeId> node = table_.Resolve(itemNames[i], refusal);
     if (!node) {
       refusals[itemNames[i]] = refusal;
       continue;
@@ -199,103 +157,80 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     targets.push_back({*node, ua::kAttributeDataType});
     targets.push_back({*node, ua::kAttributeValue});
   }
-  {
-    std::lock_guard lock(mutex_);
-    for (const std::string& name : itemNames) itemRefusals_.erase(name);
-    itemRefusals_.merge(refusals);
-  }
-  const std::vector<ua::DataValue> values = ReadValues(targets);
+  items_.RenewRefusals(itemNames, std::move(refusals));
+  const std::vector<ua::DataValue> values = batches_.Read(targets);
   if (values.size() != targets.size()) {
     const std::string why = CallFailure(*channel_);
-    std::lock_guard lock(mutex_);
     for (std::size_t i : resolved) {
-      itemRefusals_[itemNames[i]] = NotAdded(itemNames[i], why, "reading its type");
+      items_.Refuse(itemNames[i], NotAdded(itemNames[i], why, "reading its type"));
     }
     return handles;
   }
 
   std::vector<ua::MonitorTarget> monitors;
   std::vector<std::size_t> positions;
-  {
-    // Registered first: the first value may come before the answer.
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (ua::IsBad(values[2 * i].status)) {
-        itemRefusals_[itemNames[resolved[i]]] =
-            RefusedItem(itemNames[resolved[i]], values[2 * i].status);
-        continue;
-      }
-      const std::string& name = itemNames[resolved[i]];
-      const std::uint16_t ns = items[i].node.namespaceIndex;
-      if (itemNamespaces_ && ns < namespaceUris_.size()) {
-        itemNamespaces_->Remember(name, namespaceUris_[ns]);
-      }
-      items[i].type = WritableType(values[2 * i], values[2 * i + 1]);
-      const Handle handle = handles_++;
-      items_[handle] = items[i];
-      monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
-      positions.push_back(resolved[i]);
+  // Registered first: the first value may come before the answer.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& name = itemNames[resolved[i]];
+    if (ua::IsBad(values[2 * i].status)) {
+      items_.Refuse(name, RefusedItem(name, values[2 * i].status));
+      continue;
     }
-    // The subscription watches the table its items' indexes mean, in the same call.
-    if (!monitors.empty() && !tableWatched_.contains(subscription)) {
-      monitors.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
-    }
+    table_.Remember(name, items[i].node.namespaceIndex);
+    items[i].type = WritableType(values[2 * i], values[2 * i + 1]);
+    const Handle handle = handles_++;
+    items_.Add(handle, items[i]);
+    monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
+    positions.push_back(resolved[i]);
+  }
+  // The subscription watches the table its items' indexes mean, in the same call.
+  if (!monitors.empty() && !table_.Watched(*subscription)) {
+    monitors.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
   }
   std::string failure;
   const std::vector<ua::CreatedItem> created =
-      CreateMonitoredItems(subscription, monitors, &failure);
-  std::lock_guard lock(mutex_);
+      batches_.CreateMonitoredItems(*subscription, monitors, &failure);
   if (monitors.size() > positions.size() && !ua::IsBad(created.back().status)) {
-    tableWatched_.insert(subscription);
+    table_.Watch(*subscription);
   }
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
-      items_.erase(handle);
+      items_.Forget(handle);
       const std::string& name = itemNames[positions[k]];
       // An item of a part whose call failed was not refused by the server: the call's failure
       // says why.
-      itemRefusals_[name] = created[k].status == kUnanswered && !failure.empty()
-                                ? NotAdded(name, failure, "making its monitored item")
-                                : RefusedItem(name, created[k].status);
+      items_.Refuse(name, created[k].status == kUnanswered && !failure.empty()
+                              ? NotAdded(name, failure, "making its monitored item")
+                              : RefusedItem(name, created[k].status));
       continue;
     }
-    items_[handle].monitoredId = created[k].id;
+    items_.SetMonitored(handle, created[k].id);
     handles[positions[k]] = handle;
   }
   return handles;
 }
 
 void UaSession::RemoveItem(Handle group, Handle item) {
-  std::uint32_t subscription = 0;
-  std::uint32_t monitored = 0;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = items_.find(item);
-    auto owner = groups_.find(group);
-    if (found == items_.end() || owner == groups_.end() || found->second.group != group) return;
-    subscription = owner->second;
-    monitored = found->second.monitoredId;
-    items_.erase(found);
-  }
-  const std::uint32_t ids[] = {monitored};
+  const std::optional<std::uint32_t> subscription = subscriptions_.SubscriptionOf(group);
+  if (!subscription) return;
+  const std::optional<std::uint32_t> monitored = items_.Remove(group, item);
+  if (!monitored) return;
+  const std::uint32_t ids[] = {*monitored};
   channel_->Call(
       MessageId::DeleteMonitoredItemsRequest, MessageId::DeleteMonitoredItemsResponse,
-      [&](ua::BinaryWriter& out) { ua::WriteDeleteMonitoredItems(out, subscription, ids); });
+      [&](ua::BinaryWriter& out) { ua::WriteDeleteMonitoredItems(out, *subscription, ids); });
 }
 
 std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> items) {
   std::vector<ItemRead> reads(items.size());
   std::vector<ua::ReadTarget> targets;
   std::vector<std::size_t> positions;
-  {
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      auto found = items_.find(items[i]);
-      if (found == items_.end() || found->second.group != group) continue;
-      targets.push_back({found->second.node, ua::kAttributeValue});
-      positions.push_back(i);
-    }
+  const std::vector<std::optional<SessionItems::Item>> found = items_.Find(group, items);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!found[i]) continue;
+    targets.push_back({found[i]->node, ua::kAttributeValue});
+    positions.push_back(i);
   }
   if (targets.empty()) return reads;
   // The namespace table comes in the same answer: values read by indexes the server gave to
@@ -304,19 +239,17 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   std::vector<bool> answered;
   std::vector<ua::DataValue> values;
   bool moved = false;
-  {
-    // A write waiting for this read's table is told once the table was checked.
-    const ReadInFlight out(mutex_, tableReadsOut_, tableReadEnded_);
+  // A write waiting for this read's table is told once the table was checked.
+  table_.WhileReadInFlight([&] {
     const auto sentAt = std::chrono::steady_clock::now();
-    values = ReadValues(targets, &answered);
-    moved =
-        values.size() == targets.size() && CheckTable(values.back(), sentAt) == TableCheck::Moved;
-  }
+    values = batches_.Read(targets, &answered);
+    moved = values.size() == targets.size() &&
+            table_.CheckRead(values.back(), sentAt) == NamespaceTable::Check::Moved;
+  });
   if (values.size() != targets.size() || moved) return reads;
   std::vector<Handle> read;
   for (std::size_t position : positions) read.push_back(items[position]);
-  std::lock_guard lock(mutex_);
-  const std::vector<ItemRead> taken = TakeValuesLocked(read, values);
+  const std::vector<ItemRead> taken = items_.TakeValues(read, values);
   for (std::size_t i = 0; i < taken.size(); ++i) {
     ItemRead& slot = reads[positions[i]];
     if (answered[i]) {
@@ -330,98 +263,57 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   return reads;
 }
 
-std::vector<ItemRead> UaSession::TakeValuesLocked(std::span<const Handle> items,
-                                                  std::span<const ua::DataValue> values) {
-  std::vector<ItemRead> reads(items.size());
-  const std::int64_t latestBar =
-      SourceTicksOf(std::chrono::system_clock::now() + kSourceClockAhead);
-  for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
-    auto found = items_.find(items[i]);
-    if (found != items_.end() && values[i].sourceTime != 0) {
-      // A source whose clock went back gives no newer value than the one taken.
-      if (values[i].sourceTime < found->second.sourceTime) {
-        reads[i].notTaken = kSourceTimeBack;
-        continue;
-      }
-      // A time far ahead of ours would hold back every later value: it is no bar.
-      if (values[i].sourceTime <= latestBar) found->second.sourceTime = values[i].sourceTime;
-    }
-    reads[i] = ItemReadOf(values[i]);
-  }
-  return reads;
-}
-
 std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> items,
                                         std::span<const OpcVariant> values) {
   std::vector<ItemWrite> outcomes(items.size());
   std::vector<ua::WriteTarget> targets;
   std::vector<std::size_t> positions;
-  {
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
-      auto found = items_.find(items[i]);
-      if (found == items_.end() || found->second.group != group) continue;
-      std::optional<ua::Variant> value = ToUa(values[i], found->second.type);
-      if (!value) {
-        outcomes[i].status = WriteStatus::NotSent;
-        continue;
-      }
-      targets.push_back({found->second.node, std::move(*value)});
-      positions.push_back(i);
+  const std::vector<std::optional<SessionItems::Item>> found = items_.Find(group, items);
+  for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
+    if (!found[i]) continue;
+    std::optional<ua::Variant> value = ToUa(values[i], found[i]->type);
+    if (!value) {
+      outcomes[i].status = WriteStatus::NotSent;
+      continue;
     }
+    targets.push_back({found[i]->node, std::move(*value)});
+    positions.push_back(i);
   }
   if (targets.empty()) return outcomes;
   // Nothing is written by indexes the server gave to other namespaces: a renumbering since the
   // last write is seen first. The reads and the subscription confirm the table at no round trip
   // of the write's own; a pass's read in flight is waited for.
-  std::chrono::steady_clock::time_point lastWrite;
-  {
-    std::lock_guard lock(mutex_);
-    lastWrite = lastWriteSentAt_;
-  }
-  if (!TableConfirmedSince(lastWrite)) {
+  if (!table_.ConfirmedSinceLastWrite(callTimeout_)) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
     const auto sentAt = std::chrono::steady_clock::now();
-    const std::vector<ua::DataValue> read = ReadValues(table);
-    if (read.empty() || CheckTable(read.front(), sentAt) != TableCheck::Same) return outcomes;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    lastWriteSentAt_ = std::chrono::steady_clock::now();
-  }
-  const std::span<const ua::WriteTarget> all(targets);
-  const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
-  for (std::size_t start = 0; start < all.size(); start += batch) {
-    const auto part = all.subspan(start, std::min(batch, all.size() - start));
-    auto reply = channel_->Call(MessageId::WriteRequest, MessageId::WriteResponse,
-                                [&](ua::BinaryWriter& out) { ua::WriteWrite(out, part); });
-    auto results = reply ? channel_->DecodeReply(*reply,
-                                                 [&](ua::BinaryReader& in) {
-                                                   return ua::ReadStatusResults(in, part.size());
-                                                 })
-                         : std::nullopt;
-    if (!results) continue;  // the part stays unanswered
-    for (std::size_t k = 0; k < part.size(); ++k) {
-      const std::uint32_t status = (*results)[k];
-      outcomes[positions[start + k]] = ua::IsBad(status) ? ItemWrite{WriteStatus::Refused, status}
-                                                         : ItemWrite{WriteStatus::Written, 0};
+    const std::vector<ua::DataValue> read = batches_.Read(table);
+    if (read.empty() || table_.CheckRead(read.front(), sentAt) != NamespaceTable::Check::Same) {
+      return outcomes;
     }
+  }
+  table_.NoteWriteSent();
+  const std::vector<std::optional<std::uint32_t>> statuses = batches_.Write(targets);
+  for (std::size_t k = 0; k < statuses.size(); ++k) {
+    if (!statuses[k]) continue;  // its part stays unanswered
+    outcomes[positions[k]] = ua::IsBad(*statuses[k]) ? ItemWrite{WriteStatus::Refused, *statuses[k]}
+                                                     : ItemWrite{WriteStatus::Written, 0};
   }
   return outcomes;
 }
 
-bool UaSession::TableConfirmedSince(std::chrono::steady_clock::time_point since) {
-  std::unique_lock lock(mutex_);
-  // The read in flight ends within its own call's limit; a write does not wait longer on it.
-  tableReadEnded_.wait_for(lock, callTimeout_, [&] {
-    return tableConfirmedAt_ > since || tableReadsOut_ == 0 || !channel_->Alive();
-  });
-  return tableConfirmedAt_ > since;
-}
-
-void UaSession::SetSink(NotificationSink sink) {
-  std::lock_guard lock(mutex_);
-  sink_ = std::move(sink);
+bool UaSession::Refresh(Handle group) {
+  subscriptions_.Recreate();
+  const NotificationSink sink = subscriptions_.Sink();
+  if (!subscriptions_.SubscriptionOf(group) || !sink) return false;
+  std::vector<Handle> items;
+  for (const auto& [handle, node] : items_.OfGroup(group)) items.push_back(handle);
+  const std::vector<ItemRead> reads = Read(group, items);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!reads[i].read) return false;
+    sink({items[i], reads[i].value, reads[i].quality});
+  }
+  subscriptions_.ChangesMadeGood();
+  return true;
 }
 
 std::string UaSession::NotificationFailure() const {
@@ -429,8 +321,7 @@ std::string UaSession::NotificationFailure() const {
     const std::string why = channel_->LastError();
     return why.empty() ? "the connection was lost" : why;
   }
-  std::lock_guard lock(mutex_);
-  return publishFailure_.empty() ? lostChanges_ : publishFailure_;
+  return subscriptions_.Failure();
 }
 
 }  // namespace torve::link
