@@ -593,8 +593,11 @@ void Channel::FailAtDeadline(const std::string& reason) {
     std::lock_guard lock(sendMutex_);
     session = authenticationToken_ != NodeId{};
   }
-  if (alive_ && opened_ && session) {
-    SendFrame("MSG", MessageId::CloseSessionRequest, NextRequestId(), WriteCloseSession, 0);
+  // The close is sent as a request of the channel's like any other, so that a server quick to
+  // answer it, before the channel has failed, answers a request the reader knows of rather than
+  // ending the channel first as an answer to no request, its reason lost.
+  if (opened_ && session) {
+    Send(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse, WriteCloseSession, {}, 0);
   }
   Fail(reason);
 }
