@@ -1,5 +1,7 @@
 // A deadline set while a connect is under way (a stop, an unload) ends it by then, whatever step
-// it is at: a call in flight stops waiting for its answer, and no later step is begun.
+// it is at: a call in flight stops waiting for its answer, and no later step is begun. Only the
+// session's creation is waited for within its own limit: its answer brings the token that the
+// session is closed by, so that it does not stay on the server until its timeout.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "Eventually.h"
 #include "UaServerFixture.h"
 
 namespace torve::link::testing {
@@ -21,6 +24,8 @@ struct HeldStep {
   const char* name;
   const char* request;
   int activations;  // ActivateSession requests the connect makes up to that step
+  std::chrono::milliseconds endsWithin;  // after the deadline
+  int closes;  // CloseSession requests: one once the server has made a session
 };
 
 void PrintTo(const HeldStep& step, std::ostream* out) {
@@ -40,7 +45,7 @@ TEST_P(ConnectDeadline, EndsAConnectUnderWayWhateverItsStep) {
   std::this_thread::sleep_for(1s);
   const Clock::time_point deadline = Clock::now() + 300ms;
   client.SetDeadline(deadline);
-  ASSERT_EQ(connect.wait_until(deadline + 1500ms), std::future_status::ready)
+  ASSERT_EQ(connect.wait_until(deadline + GetParam().endsWithin), std::future_status::ready)
       << "the connect went on past its deadline";
   EXPECT_EQ(connect.get(), kFailed);
   EXPECT_NE(client.LastConnectError().find("deadline"), std::string::npos)
@@ -50,13 +55,20 @@ TEST_P(ConnectDeadline, EndsAConnectUnderWayWhateverItsStep) {
   EXPECT_EQ(made[GetParam().request] - before[GetParam().request], 1);
   EXPECT_EQ(made["ActivateSession"] - before["ActivateSession"], GetParam().activations);
   EXPECT_EQ(made["CreateSubscription"] - before["CreateSubscription"], 0);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return server->RequestCounts()["CloseSession"] - before["CloseSession"] ==
+               GetParam().closes;
+      },
+      2s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ConnectDeadline,
-                         ::testing::Values(HeldStep{"GetEndpoints", "GetEndpoints", 0},
-                                           HeldStep{"CreateSession", "CreateSession", 0},
-                                           HeldStep{"ActivateSession", "ActivateSession", 1},
-                                           HeldStep{"ServerTables", "Read", 1}),
+                         ::testing::Values(HeldStep{"GetEndpoints", "GetEndpoints", 0, 1500ms, 0},
+                                           HeldStep{"CreateSession", "CreateSession", 0, 4000ms, 1},
+                                           HeldStep{"ActivateSession", "ActivateSession", 1, 1500ms,
+                                                    1},
+                                           HeldStep{"ServerTables", "Read", 1, 1500ms, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

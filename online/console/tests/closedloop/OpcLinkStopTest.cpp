@@ -1,7 +1,8 @@
 // The link switched off by the operator while the OPC UA server answers every request 300 to
 // 900 ms late: the link stop removes the group and its items in one call and closes the session,
-// with no call per item.
+// with no call per item, also the session of a reconnect under way.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,13 +25,14 @@ class OpcLinkStopTest : public SecuredOpcFixture {
     StartSecured("TORVEOPC");
   }
 
-  std::map<std::string, int> StopWithAnswersHeld(const std::map<std::string, int>& delaysMs);
+  std::map<std::string, int> StopWithAnswersHeld(const std::map<std::string, int>& delaysMs,
+                                                 const std::function<void()>& beforeStop = {});
 };
 
-// Starts the link and turns it off with the server's answers held as `delaysMs` says; the
-// requests the stop made, by type, the Publish requests left out.
+// Starts the link and turns it off with the server's answers held as `delaysMs` says, after
+// `beforeStop` when given; the requests made from then on, by type, the Publish requests left out.
 std::map<std::string, int> OpcLinkStopTest::StopWithAnswersHeld(
-    const std::map<std::string, int>& delaysMs) {
+    const std::map<std::string, int>& delaysMs, const std::function<void()>& beforeStop) {
   plant->Set("MASTER", 1);
   StartWarmBoot();
   EXPECT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
@@ -38,6 +40,7 @@ std::map<std::string, int> OpcLinkStopTest::StopWithAnswersHeld(
   beforeEachSecond = {};
   EXPECT_TRUE(server->DelayAnswers(delaysMs));
   std::map<std::string, int> before = server->RequestCounts();
+  if (beforeStop) beforeStop();
 
   env.dialogs.ExpectMessageText(
       "Link Status = ON; Turn Link OFF" + S().CrLf + " Link ON/OFF Change May Take Upto 10 Seconds",
@@ -65,6 +68,21 @@ TEST_F(OpcLinkStopTest, ALinkStopIsOneCallForTheGroupAndTheSessionsClose) {
 TEST_F(OpcLinkStopTest, TheSessionClosesWhileTheGroupsRemovalIsHeld) {
   const std::map<std::string, int> expected = {{"CloseSession", 1}, {"DeleteSubscriptions", 1}};
   EXPECT_EQ(StopWithAnswersHeld({{"DeleteSubscriptions", 6000}}), expected);
+}
+
+// The server ends the link's session and holds its answer to the next session's creation 4 s:
+// the operator switches the link off while the reconnect waits for it. The stop waits for the
+// reconnect and closes the session it made; the one before, the server ended itself.
+TEST_F(OpcLinkStopTest, ALinkStopDuringAReconnectClosesTheSessionTheReconnectMade) {
+  std::map<std::string, int> made = StopWithAnswersHeld({{"CreateSession", 4000}}, [&] {
+    const int sessions = server->RequestCounts()["CreateSession"];
+    ASSERT_TRUE(server->KillSessions());
+    for (int s = 0; s < 3 * LinkPeriod && server->RequestCounts()["CreateSession"] == sessions; ++s)
+      RunInRealTime(1);
+    ASSERT_GT(server->RequestCounts()["CreateSession"], sessions) << "no reconnect began";
+  });
+  EXPECT_EQ(made["CreateSession"], 1);
+  EXPECT_EQ(made["CloseSession"], 1) << ::testing::PrintToString(made);
 }
 
 }  // namespace

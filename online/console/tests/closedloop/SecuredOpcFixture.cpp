@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -21,7 +22,11 @@ std::optional<double> NumberOf(const processlink::OpcValue& value) {
 void SecuredOpcFixture::StartSecured(
     const std::string& kind, const std::function<void(processlink::DcsTagConfig&)>& adjust) {
   SplitPlantTags(kind);
-  for (const std::string& tag : allTags) serverOptions.tags.push_back({tag, "Double"});
+  for (const std::string& tag : allTags) {
+    if (std::ranges::none_of(serverOptions.tags,
+                             [&](const auto& given) { return given.name == tag; }))
+      serverOptions.tags.push_back({tag, "Double"});
+  }
   serverOptions.policies = {"Basic256Sha256"};
   serverOptions.modes = {"SignAndEncrypt"};
   serverOptions.users = {{kLinkUser, kLinkPassword}};

@@ -35,7 +35,8 @@ class SecuredOpcFixture : public ShellPlantFixture {
   // Starts the server with every plant tag of `kind`'s link ("TORVEOPC" or "RTPOPC"), secures the
   // online folder's link to it and builds the program on that module; the bridge steps the plant.
   // Call after checking TestServer::WhyUnavailable(). `adjust` is applied to the interface file's
-  // link configuration after the server's name and topic.
+  // link configuration after the server's name and topic. A tag already in serverOptions keeps
+  // the type and access given there; tags there that are no plant tag are served as well.
   void StartSecured(const std::string& kind,
                     const std::function<void(processlink::DcsTagConfig&)>& adjust = {});
   // A new bridge to the server as it runs now, stepped before each second.

@@ -9,20 +9,16 @@
 
 namespace torve::console::testing {
 
-namespace {
-constexpr int ShellLinkPeriod = 20;  // seconds
-}  // namespace
-
 std::unique_ptr<link::testing::TestServer> StartShellServer(
     const std::filesystem::path& onlineDir, const std::filesystem::path& serverFolder,
-    link::testing::TestServerOptions options) {
+    link::testing::TestServerOptions options, int linkPeriod) {
   // The interface file's writer takes its time and messages from the windows layer's services.
   const forms::testing::TestEnvironment services;
-  for (const std::string& tag : ServerTagsOf(onlineDir, "TORVEOPC", ShellLinkPeriod).all)
+  for (const std::string& tag : ServerTagsOf(onlineDir, "TORVEOPC", linkPeriod).all)
     options.tags.push_back({tag, "Double"});
   auto server = std::make_unique<link::testing::TestServer>(serverFolder, options);
   if (!server->Started()) return server;
-  linkcontrol::WritePlantInterface(onlineDir, "SHELL", ShellLinkPeriod, "TORVEOPC",
+  linkcontrol::WritePlantInterface(onlineDir, "SHELL", linkPeriod, "TORVEOPC",
                                    [&](processlink::DcsTagConfig& c) {
                                      c.InterfaceKind = "OPC";
                                      c.LinkServer1 = options.applicationName;

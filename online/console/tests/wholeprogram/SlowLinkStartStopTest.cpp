@@ -106,5 +106,33 @@ TEST_F(SlowLinkStartStopTest, SigtermDuringTheSessionsCreationBeginsNoNewRequest
   EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
 }
 
+// The server restarted once the link has started, with CreateSession answered 4 s late: the link's
+// reconnect, at a later pass (a link period of 5 s lets it come soon), waits for its session when
+// SIGTERM comes. The program ends within the call limit and the exit path, and the session the
+// server made for the reconnect is closed there rather than left to its timeout.
+TEST_F(SlowLinkStartStopTest, SigtermDuringAReconnectsSessionCreationClosesTheSession) {
+  constexpr int ReconnectLinkPeriod = 5;  // seconds
+  server = StartShellServer(folders.online, serverFolder.path(), {}, ReconnectLinkPeriod);
+  ASSERT_TRUE(server->Started()) << server->Output();
+  OnlineProgramProcess program(folders);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["CreateMonitoredItems"] >= 1; }, 60s))
+      << server->Output();
+  ASSERT_TRUE(server->Restart());
+  ASSERT_TRUE(server->DelayAnswers({{"CreateSession", 4000}}));
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["CreateSession"] >= 1; }, 60s))
+      << server->Output();
+  ASSERT_TRUE(program.Running());
+
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  const auto took = program.AwaitEnd(OpcCallLimit + ExitPathAllowance + 120s);
+  ASSERT_TRUE(took.has_value()) << "still running two minutes after SIGTERM";
+  EXPECT_LE(*took, OpcCallLimit + ExitPathAllowance) << InSeconds(*took);
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_TRUE(Eventually([&] { return server->RequestCounts()["CloseSession"] >= 1; }, 5s))
+      << "counts now " << ::testing::PrintToString(server->RequestCounts());
+  EXPECT_EQ(server->RequestCounts()["ActivateSession"], 0);
+}
+
 }  // namespace
 }  // namespace torve::console::testing

@@ -419,7 +419,15 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response, const 
     return std::nullopt;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!AwaitAnswer(lock, *pending, Clock::now() + limit)) {
+  const Clock::time_point until = Clock::now() + limit;
+  bool answered = AwaitAnswer(lock, *pending, until);
+  // The session a server makes can be closed only by the token its answer brings: a deadline that
+  // ends the wait for it waits on within the call's own limit, so that the next call, which the
+  // deadline refuses, closes the session rather than leaving it on the server until its timeout.
+  if (!answered && request == MessageId::CreateSessionRequest) {
+    answered = answered_.wait_until(lock, until, [&] { return pending->done; });
+  }
+  if (!answered) {
     // A server that does not answer in time is taken for lost: a half-open connection or a
     // silent server would otherwise cost the whole limit at every later call.
     lock.unlock();
@@ -593,8 +601,11 @@ void Channel::FailAtDeadline(const std::string& reason) {
     std::lock_guard lock(sendMutex_);
     session = authenticationToken_ != NodeId{};
   }
-  if (alive_ && opened_ && session) {
-    SendFrame("MSG", MessageId::CloseSessionRequest, NextRequestId(), WriteCloseSession, 0);
+  // The close is sent as a request of the channel's like any other, so that a server quick to
+  // answer it, before the channel has failed, answers a request the reader knows of rather than
+  // ending the channel first as an answer to no request, its reason lost.
+  if (opened_ && session) {
+    Send(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse, WriteCloseSession, {}, 0);
   }
   Fail(reason);
 }

@@ -74,7 +74,9 @@ class Channel {
 
   // Sends the request and waits for its answer, at most the call limit or `limit` when given;
   // the server is told how long the client waits. Empty on failure, on a ServiceFault or a bad
-  // service result, and on timeout, which also closes the channel.
+  // service result, and on timeout, which also closes the channel. The deadline ends the wait too,
+  // but that of a CreateSession sent before it: its answer brings the token the session is closed
+  // by.
   std::optional<Reply> Call(MessageId request, MessageId response, const BodyWriter& fields,
                             std::optional<std::chrono::milliseconds> limit = std::nullopt);
   // Sends the request without waiting; `done` (may be empty) gets the answer. False when the

@@ -131,8 +131,9 @@ class OpcClient {
   virtual bool Refresh(Handle connection, Handle group) = 0;
 
   // Every call from now on ends by `deadline` as well as within its own limit: one that would
-  // wait past it fails and counts as a lost connection. time_point::max() lifts it. A client
-  // that never waits has nothing to bound.
+  // wait past it fails and counts as a lost connection; only a session's creation already asked
+  // for is waited for within its own limit, so that the session can be closed. time_point::max()
+  // lifts it. A client that never waits has nothing to bound.
   virtual void SetDeadline(std::chrono::steady_clock::time_point /*deadline*/) {}
 };
 
