@@ -24,6 +24,12 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link);
 // than 5 s ago: it is read again at the next pass, which comes soon.
 bool InputRecheckDue(const LinkState& link);
 
+// While a recheck is due, how soon the soonest of the entries' looks again is to come: when a look
+// can next tell more of the version it saw (half a second after a look that counts, just after the
+// file system's clock has passed the last write of a version seen too soon). Nothing when no
+// recheck is due.
+std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link);
+
 // Maps link.LinkValues onto the displayed controller: every attribute whose plant tag is set.
 // Nothing when the controller is not queued or its link switch is "OFF".
 void Link_Values(online::OnlineState& state, LinkState& link);
@@ -72,7 +78,9 @@ class PlantLink : public online::ProcessLink {
   }
   bool AwaitMovesOnTheirWay() override { return processlink::AwaitMovesOnTheirWay(link_); }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
-  bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
+  std::optional<std::chrono::milliseconds> InputRecheckIn() const override {
+    return processlink::InputRecheckIn(link_);
+  }
 
  private:
   online::OnlineState& state_;
