@@ -255,10 +255,6 @@ bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
 
 }  // namespace
 
-bool InputRecheckDue(const LinkState& link) {
-  return std::any_of(link.InputLooks.begin(), link.InputLooks.end(), RecheckDue);
-}
-
 std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link) {
   std::optional<std::chrono::milliseconds> soonest;
   for (const InputFileLooks& looks : link.InputLooks) {
