@@ -100,13 +100,9 @@ class RewrittenEndsWritersTest
     steps.clear();
   }
 
-  // The pair of an output file written since the last control pass, when it sends the values.
+  // The pair the output file holds after a control pass, when it sends the values.
   void NoteOutputFile() {
-    const std::filesystem::path out = File(".out");
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(out, error);
-    if (error || written == outWritten) return;
-    outWritten = written;
+    if (!std::filesystem::exists(File(".out"))) return;
     std::vector<double> values;
     for (const std::string& line : textio::SplitLines(temp.Get("online/SHELL/SHELL.out"))) {
       char* end = nullptr;
@@ -212,9 +208,8 @@ class RewrittenEndsWritersTest
   // The writes in place still to come, one tick's each.
   std::vector<std::vector<std::pair<std::size_t, std::string>>> steps;
   int rewrites = 0;
-  std::vector<bool> served;  // of each rewrite: a copy was taken after it, before the next one
-  std::filesystem::file_time_type outWritten{};
-  std::vector<Pair> outPairs;
+  std::vector<bool> served;    // of each rewrite: a copy was taken after it, before the next one
+  std::vector<Pair> outPairs;  // the output file's, after each control pass that found one
 };
 
 MATCHER(SameCopy, "") {
