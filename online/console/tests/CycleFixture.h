@@ -109,12 +109,12 @@ class RecordingProcessLink : public online::ProcessLink {
     if (onRead) onRead();
   }
   bool LabModelOption() const override { return labOption; }
-  bool InputRecheckDue() const override { return recheck; }
+  std::optional<std::chrono::milliseconds> InputRecheckIn() const override { return recheck; }
 
   std::vector<int> writes;
   int reads = 0;
   bool labOption = false;
-  bool recheck = false;
+  std::optional<std::chrono::milliseconds> recheck;
   std::function<void()> onRead;
 };
 

@@ -198,16 +198,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTimingTest,
                                            DisplayTimingCase{3400ms, -600s, 16600}));
 
 // A plant input the read found incomplete is not waited for inside the pass: the pass ends with
-// the window refreshed and comes back after half a second to look again.
-TEST_F(DisplayPassTest, ComesBackSoonWhileAnIncompleteInputIsToBeLookedAtAgain) {
-  plant.recheck = true;
+// the window refreshed and comes back when the link asks to look again.
+TEST_F(DisplayPassTest, ComesBackWhenTheLinkAsksWhileAnIncompleteInputIsToBeLookedAtAgain) {
+  plant.recheck = 730ms;
   DisplayPass();
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
   EXPECT_EQ(host.refreshes, 1);
-  EXPECT_EQ(host.armedDisplay, std::vector<int>{InputRecheckInterval});
-  plant.recheck = false;
+  EXPECT_EQ(host.armedDisplay, std::vector<int>{730});
+  plant.recheck.reset();
   DisplayPass();
-  EXPECT_EQ(host.armedDisplay, (std::vector<int>{InputRecheckInterval, 20000}));
+  EXPECT_EQ(host.armedDisplay, (std::vector<int>{730, 20000}));
 }
 
 TEST_F(DisplayPassTest, AStaleRunTimerIsResetAfterTheWaitLimitAndTheRecordTaken) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "torve/console/ActivityLog.h"
 #include "torve/console/CycleTiming.h"
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayWaitLimitTest,
 
 struct ArmingCase {
   int untilRegularMs;
-  bool recheckDue;
+  std::optional<int> recheckInMs;
   bool lookAgain;
   int intervalMs;
 };
@@ -93,22 +94,22 @@ class NextDisplayArmingTest : public ::testing::TestWithParam<ArmingCase> {};
 
 TEST_P(NextDisplayArmingTest, LooksAgainOnlyBeforeTheRegularPassWhichKeepsItsTime) {
   const ArmingCase& c = GetParam();
-  const DisplayArming next = NextDisplayArming(c.untilRegularMs, c.recheckDue);
+  const DisplayArming next = NextDisplayArming(c.untilRegularMs, c.recheckInMs);
   EXPECT_EQ(next.lookAgain, c.lookAgain);
   EXPECT_EQ(next.intervalMs, c.intervalMs);
 }
 
-// A recheck due with the regular pass 4.5 s off looks again; one due with the regular pass at most
-// half a second off, or overdue, leaves the regular pass at its own time (at once when overdue).
-INSTANTIATE_TEST_SUITE_P(Cases, NextDisplayArmingTest,
-                         ::testing::Values(ArmingCase{4500, true, true, InputRecheckInterval},
-                                           ArmingCase{501, true, true, InputRecheckInterval},
-                                           ArmingCase{500, true, false, 500},
-                                           ArmingCase{320, true, false, 320},
-                                           ArmingCase{0, true, false, 1},
-                                           ArmingCase{-2600, true, false, 1},
-                                           ArmingCase{4500, false, false, 4500},
-                                           ArmingCase{16600, false, false, 16600}));
+// A look again due before the regular pass comes at its own time, half a second or just after a
+// file system's second ends; one due with the regular pass no later, or overdue, leaves the regular
+// pass at its own time (at once when overdue).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextDisplayArmingTest,
+    ::testing::Values(ArmingCase{4500, 500, true, 500}, ArmingCase{4500, 1040, true, 1040},
+                      ArmingCase{501, 500, true, 500}, ArmingCase{500, 500, false, 500},
+                      ArmingCase{1000, 1040, false, 1000}, ArmingCase{320, 500, false, 320},
+                      ArmingCase{0, 50, false, 1}, ArmingCase{-2600, 500, false, 1},
+                      ArmingCase{4500, std::nullopt, false, 4500},
+                      ArmingCase{16600, std::nullopt, false, 16600}));
 
 TEST(ActivityLogTest, ANewActivityShiftsTheEntriesWithTheirTimes) {
   ActivityLogTable log{};

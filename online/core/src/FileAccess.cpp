@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <type_traits>
 
 #include "ControllerFileHelpers.h"
@@ -103,6 +104,17 @@ FileVersionSlot VersionOf(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(found->c_str(), &status) != 0) return std::nullopt;
   return VersionFrom(status);
+}
+
+std::optional<FileSystemClockReading> ReadFileSystemClock(const std::filesystem::path& probe) {
+  const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  const bool dated = ::pwrite(descriptor, "\n", 1, 0) == 1 && ::fstat(descriptor, &status) == 0;
+  const auto machineTime = std::chrono::system_clock::now();
+  ::close(descriptor);
+  if (!dated) return std::nullopt;
+  return FileSystemClockReading{TimeFrom(status.st_mtim), machineTime};
 }
 
 std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path) {

@@ -12,6 +12,7 @@
 #include "torve/online/FileAccess.h"
 #include "torve/online/Report.h"
 #include "torve/processlink/Messages.h"
+#include "torve/processlink/QuietLooks.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
@@ -23,21 +24,20 @@ using namespace std::chrono;
 
 // A file still short this long after it was first seen so is given up.
 constexpr seconds ShortFileLimit{5};
-// A file is quiet once its writer has left it alone this long: its time is this old, or a look this
-// long after another finds the same version and text. The display cycle looks again this soon.
-constexpr milliseconds LookAgainDelay{500};
 constexpr std::size_t FileDateWidth = 10;  // "yyyy/mm/dd"
 constexpr std::size_t FileTimeWidth = 8;   // "hh:mm:ss"
 
+// The input file, its previous copy, and the file whose writes tell the time of the folder's file
+// system (ReadFileSystemClock).
 struct InputPaths {
-  std::filesystem::path in, in0;
+  std::filesystem::path in, in0, clockProbe;
 };
 
 std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
   const std::string name = common::TrimRight(state.Queue.Name(entry));
   if (!common::IsUsableControllerName(name)) return std::nullopt;
   const std::filesystem::path folder = state.StartUp().OnlineDir / name;
-  return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
+  return InputPaths{folder / (name + ".in"), folder / (name + ".in0"), folder / (name + ".clk")};
 }
 
 // Whole: every value read. TailMissing: every required value read, optional ones missing at the
@@ -106,14 +106,6 @@ const char* ReasonOf(Parse outcome) {
   return NeverQuietNote;
 }
 
-// The latest moment the version may have been written: its time, or the end of its second when
-// the time has no fraction of a second (a file system that keeps whole seconds: a write later in
-// that second gives the same time).
-system_clock::time_point LatestWrite(const online::FileVersion& version) {
-  const auto second = floor<seconds>(version.time);
-  return version.time == second ? second + seconds(1) : version.time;
-}
-
 // Whether nothing was written to the file after it was put in place: its change time, which the
 // rename that put it there set, lies after the latest moment its contents may have been written
 // (a write after the rename sets both times alike; on whole-second times the change must come in
@@ -126,48 +118,48 @@ bool NothingWrittenSincePutInPlace(const online::HeldReading& reading) {
 // Whether a file read whole, or missing only its optional tail, may be taken: `unchanged` across
 // its read, and either a new file put in place whole (`newFile`: another file number than at the
 // last look) and left alone since (NothingWrittenSincePutInPlace), or quiet: written
-// LookAgainDelay or more before now by its latest possible write time, or found the same, text and
-// all, by a look that long before. A file missing its tail, and a file whose time lies ahead of
-// this program's clock (which tells nothing), are taken only on that second look. A version not
-// taken is remembered for the next look.
+// LookAgainDelay or more before now by its latest possible write time, or proved quiet by two
+// looks (ProvesQuiet; `fileSystemClock` the file system's clock read just before this read). A file
+// missing its tail, and a file whose time lies ahead of this program's clock (which tells
+// nothing), are taken only by two looks. A version not taken is remembered for the next look.
 bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& reading, bool unchanged,
-           bool newFile) {
+           bool newFile, const std::optional<online::FileSystemClockReading>& fileSystemClock) {
   if (!unchanged) {
     looks.seen.reset();
     return false;
   }
   if (outcome == Parse::Whole && newFile && NothingWrittenSincePutInPlace(reading)) return true;
   const auto now = forms::Env().Clock().Monotonic();
-  if (looks.seen && looks.seen->version == reading.after && looks.seen->text == reading.text) {
-    if (now - looks.seen->since >= LookAgainDelay) return true;
-  } else {
-    looks.seen = InputFileLooks::SeenVersion{reading.after, reading.text, now};
-  }
+  if (ProvesQuiet(looks.seen, {reading.after, reading.text, now, fileSystemClock})) return true;
   const auto wallNow = forms::Env().Clock().Now();
   return outcome == Parse::Whole && reading.after.time <= wallNow &&
          wallNow - LatestWrite(reading.after) >= LookAgainDelay;
 }
 
-// A file a look found whole but did not take, since put aside by another (renamed over), with the
-// opening that look held.
-struct Replaced {
-  std::shared_ptr<const int> opening;
-  InputFileLooks::SeenVersion seen;
-};
-
-// The values of a replaced file when it proves quiet all the same: read again through its opening
-// LookAgainDelay or more after that look, it is the same version with the same text, and still
-// whole. A writer that renames a new copy into place more often than a whole-second file system
-// can tell a later write from the rename is served so, with values at most a look again old.
-std::optional<Parsed> QuietReplaced(const Replaced& replaced, std::size_t count, int firstOptional,
-                                    InputLayout layout) {
-  if (forms::Env().Clock().Monotonic() - replaced.seen.since < LookAgainDelay) return std::nullopt;
-  const std::optional<online::HeldReading> again = online::ReadHeldAgain(replaced.opening);
-  if (!again || again->before != again->after || again->after != replaced.seen.version ||
-      again->text != replaced.seen.text)
+// The values of the file put aside by another (renamed over) when it proves quiet all the same:
+// read again through the opening an earlier look held, whole and unchanged across the read and
+// still the version and text that look saw in place, it is proved quiet by the same two looks as
+// the file in place (ProvesQuiet: a re-read may be the first look made after its last possible
+// write). A writer that renames a new copy into place more often than a whole-second file system
+// can tell a later write from the rename is served so, with values about a second old. A re-read
+// that finds it changed since, or changing across the read, gives it up, so that the next file put
+// aside is looked at: a file written after the look that saw it in place is never taken so.
+std::optional<Parsed> QuietPutAside(
+    InputFileLooks& looks, const std::optional<online::FileSystemClockReading>& fileSystemClock,
+    std::size_t count, int firstOptional, InputLayout layout) {
+  const std::optional<online::HeldReading> again = online::ReadHeldAgain(looks.putAside->opening);
+  const InputFileLooks::SeenVersion& seen = *looks.putAside->seen;
+  std::optional<Parsed> parsed;
+  if (again && again->before == again->after && again->after == seen.version &&
+      again->text == seen.text)
+    parsed = ParseFile(again->text, count, firstOptional, layout);
+  if (!parsed || (parsed->outcome != Parse::Whole && parsed->outcome != Parse::TailMissing)) {
+    looks.putAside.reset();
     return std::nullopt;
-  Parsed parsed = ParseFile(again->text, count, firstOptional, layout);
-  if (parsed.outcome != Parse::Whole && parsed.outcome != Parse::TailMissing) return std::nullopt;
+  }
+  const VersionLook look{again->after, again->text, forms::Env().Clock().Monotonic(),
+                         fileSystemClock};
+  if (!ProvesQuiet(looks.putAside->seen, look)) return std::nullopt;
   return parsed;
 }
 
@@ -176,6 +168,19 @@ std::optional<Parsed> QuietReplaced(const Replaced& replaced, std::size_t count,
 bool RecheckDue(const InputFileLooks& looks) {
   return looks.notTakenSince &&
          forms::Env().Clock().Monotonic() - *looks.notTakenSince < ShortFileLimit;
+}
+
+std::optional<milliseconds> RecheckIn(const InputFileLooks& looks) {
+  if (!RecheckDue(looks)) return std::nullopt;
+  const auto now = forms::Env().Clock().Monotonic();
+  std::optional<steady_clock::time_point> next;
+  const auto earliest = [&next](const std::optional<InputFileLooks::SeenVersion>& seen) {
+    if (seen && (!next || seen->tellsMoreAt < *next)) next = seen->tellsMoreAt;
+  };
+  earliest(looks.seen);
+  if (looks.putAside) earliest(looks.putAside->seen);
+  if (!next) return LookAgainDelay;
+  return std::max(ceil<milliseconds>(*next - now), PastTheWriteMargin);
 }
 
 long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
@@ -202,6 +207,10 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
     return {};
   }
 
+  // Taken before the read: a look counts as made after the last write of what it reads only when
+  // the file system's clock had passed that write before the read began.
+  const std::optional<online::FileSystemClockReading> fileSystemClock =
+      online::ReadFileSystemClock(paths->clockProbe);
   std::filesystem::path reading = path;
   online::FileVersionSlot seen = version;
   auto held = online::OpenHeldForInput(state, reading);
@@ -216,10 +225,11 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   const bool unchanged = seen == held->before && held->before == held->after;
   const bool newFile = looks.last && looks.last->fileNumber != held->after.fileNumber;
   // The file the last look found whole and left, now put aside by another: it can still prove
-  // quiet through the opening held since.
-  std::optional<Replaced> replaced;
-  if (newFile && looks.seen && looks.seen->version.fileNumber == looks.last->fileNumber)
-    replaced = Replaced{looks.last->opening, *looks.seen};
+  // quiet through the opening held since. One such file is looked at until it proves quiet or is
+  // given up: a writer renaming faster than the looks would otherwise never leave one long enough.
+  if (newFile && !looks.putAside && looks.seen &&
+      looks.seen->version.fileNumber == looks.last->fileNumber)
+    looks.putAside = InputFileLooks::PutAside{looks.last->opening, looks.seen};
   looks.last = InputFileLooks::LastLook{held->opening, held->after.fileNumber};
   const auto take = [&](const Parsed& parsed, const online::FileVersion& taken) {
     std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
@@ -230,13 +240,15 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   };
   Parsed parsed = ParseFile(held->text, values.size(), firstOptional, layout);
   const bool parsedWhole = parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing;
-  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile))
+  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile, fileSystemClock))
     return take(parsed, *version);
   if (!parsedWhole) looks.seen.reset();
-  if (replaced) {
+  if (looks.putAside) {
     if (const std::optional<Parsed> kept =
-            QuietReplaced(*replaced, values.size(), firstOptional, layout))
-      return take(*kept, replaced->seen.version);
+            QuietPutAside(looks, fileSystemClock, values.size(), firstOptional, layout)) {
+      const online::FileVersion taken = looks.putAside->seen->version;
+      return take(*kept, taken);
+    }
   }
   // Whatever keeps a file from being taken, it is said once it has lasted the short-file limit.
   const auto now = forms::Env().Clock().Monotonic();

@@ -37,6 +37,13 @@ struct InputFileResult {
 // not take it.
 bool RecheckDue(const InputFileLooks& looks);
 
+// While a recheck is due, how soon the look is to come: when a look can next tell more of the
+// version last seen, in place or put aside by a rename (InputFileLooks::SeenVersion::tellsMoreAt:
+// half a second after a look that counts, or just after the file system's clock has passed the
+// last possible write of a version seen too soon), at least PastTheWriteMargin; LookAgainDelay
+// when no version is seen whole. Nothing when no recheck is due.
+std::optional<std::chrono::milliseconds> RecheckIn(const InputFileLooks& looks);
+
 // Whole seconds from `then` to `now`, each taken to its second first.
 long long AgeSeconds(std::chrono::system_clock::time_point then,
                      std::chrono::system_clock::time_point now);
@@ -56,14 +63,15 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry);
 // place whole (another file number than at the last look, with no value missing, and its change
 // time after its latest possible write: nothing written to it since the rename), or it is quiet:
 // its time LookAgainDelay (0.5 s) or more before now, a time without a fraction of a second
-// counting as the end of its second, or a look that long before found the same version and text
-// (also when that file has since been renamed over: it is read again through the opening that
-// look held, and its values are taken);
+// counting as the end of its second, or a look made after the version's last possible write (by
+// the clock of the file's own file system) and a look that long after it found the same version
+// and text (ProvesQuiet; also when that file has since been renamed over: it is read again through
+// the opening an earlier look held, and its values are taken);
 // a file missing optional values, or whose time lies ahead of the clock, is taken only on that
 // second look. A file not taken is never waited for (a wait would hold the window and the control
-// cycle): it is Incomplete and looked at again soon (RecheckDue); one still not taken at a look
-// 5 s or more after a look first did not take it (`looks`, the entry's, kept between passes) is
-// Short, noted in FileEofText with " Incomplete DDE File - ", the path and the reason, until one
+// cycle): it is Incomplete and looked at again soon (RecheckDue, RecheckIn); one still not taken at
+// a look 5 s or more after a look first did not take it (`looks`, the entry's, kept between passes)
+// is Short, noted in FileEofText with " Incomplete DDE File - ", the path and the reason, until one
 // is taken. `values` keeps what it held unless the read completes; a file older than the data age
 // limit is no data. The header's date and time of a file taken go into the displayed
 // controller's FileDate and FileTime.

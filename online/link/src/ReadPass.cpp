@@ -255,8 +255,13 @@ bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
 
 }  // namespace
 
-bool InputRecheckDue(const LinkState& link) {
-  return std::any_of(link.InputLooks.begin(), link.InputLooks.end(), RecheckDue);
+std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link) {
+  std::optional<std::chrono::milliseconds> soonest;
+  for (const InputFileLooks& looks : link.InputLooks) {
+    const auto in = RecheckIn(looks);
+    if (in && (!soonest || *in < *soonest)) soonest = in;
+  }
+  return soonest;
 }
 
 void Read_DDEFile(online::OnlineState& state, LinkState& link) {

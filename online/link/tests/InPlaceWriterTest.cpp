@@ -220,7 +220,7 @@ TEST_P(InPlaceWriterTest, EveryFileTakenIsOneTheWriterWroteWhole) {
         if (oldTailLeft && tookNewFile) oldTailTaken.push_back(cut);
         break;
       }
-      at += InputRecheckDue(link) ? LookAgain : NextPass;
+      at += InputRecheckIn(link).has_value() ? LookAgain : NextPass;
     }
     if (tookNeverWritten) neverWritten.push_back(cut);
     if (tookMixed) mixed.push_back(cut);

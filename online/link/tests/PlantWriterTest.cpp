@@ -165,7 +165,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
         firstNotTaken = at;
       }
       if (!said && !link.InputNotTaken.empty()) said = at;
-      if (!InputRecheckDue(link)) break;
+      if (!InputRecheckIn(link).has_value()) break;
       at += LookAgainAfter;
     }
     // The first pass may meet a file put in place at that very moment: it is taken half a second

@@ -134,7 +134,7 @@ TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZeroOnceTheFileStaysTh
   EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
   EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(Marker(), common::Unbounded);
-  EXPECT_TRUE(InputRecheckDue(link));
+  EXPECT_TRUE(InputRecheckIn(link).has_value());
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 0.5);
@@ -142,7 +142,7 @@ TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZeroOnceTheFileStaysTh
   for (int k = n - misc; k <= n; ++k) EXPECT_EQ(link.LinkValues[k], 0.0f) << k;
   EXPECT_EQ(link.LinkValues[n + 1], 9.0f);  // past the read part
   EXPECT_EQ(Marker(), 77.0f);
-  EXPECT_FALSE(InputRecheckDue(link));
+  EXPECT_FALSE(InputRecheckIn(link).has_value());
 }
 
 struct TornFileCase {
@@ -197,7 +197,7 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
     state.LinkInput.ClearStatus(1);
     Write(std::string_view(whole).substr(0, cut));
     Read_DDEFile(state, link);
-    if (state.LinkInput.Status(1) != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
+    if (state.LinkInput.Status(1) != 0 || !TakenAs(untouched) || !InputRecheckIn(link).has_value())
       takenCuts.push_back(cut);
     // The writer finishes at once; the display cycle comes back half a second later.
     Write(whole);
@@ -245,7 +245,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   ExpectQueueFlags(1, 0, 30, 0);
   EXPECT_EQ(Marker(), common::Unbounded);
-  EXPECT_TRUE(InputRecheckDue(link));
+  EXPECT_TRUE(InputRecheckIn(link).has_value());
 
   env.clock.Hold(std::chrono::seconds(5));  // a later pass, the file as incomplete
   PutInput("LINK1", ".in", Values(set, ReadCount() - GetParam().valueCount));
@@ -260,7 +260,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   ExpectQueueFlags(1, -1, 0, 1);
   EXPECT_TRUE(QueueVersion());
   EXPECT_EQ(Marker(), common::Unbounded);
-  EXPECT_FALSE(InputRecheckDue(link));
+  EXPECT_FALSE(InputRecheckIn(link).has_value());
 
   env.clock.Hold(std::chrono::seconds(20));  // a complete file at last
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
@@ -326,7 +326,7 @@ TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
   for (int look = 0; look < 10; ++look) {
     Read_DDEFile(state, link);
     taken += state.LinkInput.Status(1);
-    EXPECT_TRUE(InputRecheckDue(link)) << look;
+    EXPECT_TRUE(InputRecheckIn(link).has_value()) << look;
     env.clock.Hold(std::chrono::milliseconds(500));
   }
   EXPECT_EQ(taken, 0);
@@ -375,7 +375,7 @@ TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
   EXPECT_GE(Elapsed(), 2.0);  // one wait to open it again
   EXPECT_EQ(state.LinkInput.Status(1), 0);
   EXPECT_EQ(Marker(), common::Unbounded);
-  EXPECT_TRUE(InputRecheckDue(link));
+  EXPECT_TRUE(InputRecheckIn(link).has_value());
 
   // The writer is done before the next look.
   PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "88"}}), 30);
@@ -384,7 +384,7 @@ TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
   EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 88.0f);
   EXPECT_EQ(link.LinkValues[MarkerIndex + 1], 0.0f);
-  EXPECT_FALSE(InputRecheckDue(link));
+  EXPECT_FALSE(InputRecheckIn(link).has_value());
 }
 
 // A file dated ahead of this computer's clock (a file server whose clock runs fast) never looks
@@ -394,12 +394,12 @@ TEST_F(ReadPassTest, AFileDatedAheadOfTheClockIsTakenWhenASecondLookFindsItUncha
   PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}), -10);
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkInput.Status(1), 0);
-  EXPECT_TRUE(InputRecheckDue(link));
+  EXPECT_TRUE(InputRecheckIn(link).has_value());
   env.clock.Hold(std::chrono::milliseconds(500));
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkInput.Status(1), 1);
   EXPECT_EQ(Marker(), 77.0f);
-  EXPECT_FALSE(InputRecheckDue(link));
+  EXPECT_FALSE(InputRecheckIn(link).has_value());
 }
 
 struct SwitchCase {

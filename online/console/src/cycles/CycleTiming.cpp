@@ -41,10 +41,10 @@ int DisplayInterval(int linkPeriod, float passSeconds) {
   return static_cast<int>(std::lround(interval));
 }
 
-DisplayArming NextDisplayArming(int untilRegularMs, bool recheckDue) {
+DisplayArming NextDisplayArming(int untilRegularMs, std::optional<int> recheckInMs) {
   // A timer armed for 0 ms would not fire at all: a regular pass already due comes at once.
   const int untilRegular = std::max(untilRegularMs, 1);
-  if (recheckDue && InputRecheckInterval < untilRegular) return {true, InputRecheckInterval};
+  if (recheckInMs && *recheckInMs < untilRegular) return {true, std::max(*recheckInMs, 1)};
   return {false, untilRegular};
 }
 

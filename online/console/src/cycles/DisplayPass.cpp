@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "PassHelpers.h"
@@ -149,7 +150,11 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
 
   const int q = state.Queue.Index();
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkControl.Period(q) : 0;
-  const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
+  std::optional<int> recheckInMs;
+  if (state.Hooks.Link != nullptr) {
+    if (const auto in = state.Hooks.Link->InputRecheckIn())
+      recheckInMs = static_cast<int>(in->count());
+  }
   // The next regular pass comes a link period after this one began (less this pass, at least
   // the minimum pause), or when the regular pass whose look began the looks again set it.
   const auto end = PresentMonotonic();
@@ -158,7 +163,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
         end + std::chrono::milliseconds(DisplayInterval(period, PassSeconds(start, end)));
   const auto untilRegular =
       std::chrono::ceil<std::chrono::milliseconds>(*state.NextRegularLinkPass - end);
-  const DisplayArming next = NextDisplayArming(static_cast<int>(untilRegular.count()), recheck);
+  const DisplayArming next = NextDisplayArming(static_cast<int>(untilRegular.count()), recheckInMs);
   state.LookAgainArmed = next.lookAgain;
   host.Arm(CycleTimer::Display, next.intervalMs);
   host.SetDebugPoint("Exit Timer1");

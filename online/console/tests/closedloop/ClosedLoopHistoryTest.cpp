@@ -136,7 +136,9 @@ class OutputsOnAFullDisk : public online::ProcessLink {
     return inner_.WriteOutputs(status);
   }
   bool LabModelOption() const override { return inner_.LabModelOption(); }
-  bool InputRecheckDue() const override { return inner_.InputRecheckDue(); }
+  std::optional<std::chrono::milliseconds> InputRecheckIn() const override {
+    return inner_.InputRecheckIn();
+  }
 
   bool diskFull = false;
 

@@ -4,8 +4,8 @@
 // into place and then rewrites that file in place, a few lines at a time, with the next copy, so
 // that every link pass meets the file just renamed and partly rewritten; one that renames a new
 // copy into place every 100 ms, faster than whole-second times can tell a write from the rename.
-// The online program takes only copies written whole, never a mix of two, and takes one every link
-// period: the controller keeps running.
+// The online program, its clock kept in step with the file system's, takes only copies written
+// whole, never a mix of two, and takes one every link period: the controller keeps running.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ClockInStep.h"
 #include "MountedFolder.h"
 #include "ShellPlantFixture.h"
 #include "torve/common/Text.h"
@@ -32,6 +33,9 @@ using namespace std::chrono_literals;
 using Values = std::vector<float>;
 
 constexpr int RenamingRunPeriod = 5;
+constexpr int RenamingLinkPeriod = 5;
+// Link periods the writers write for, in real time.
+constexpr int WritingPeriods = 5;
 constexpr int HeaderLines = 3;
 // The switches (master, watchdog, PRED/CONTROL, two more) keep their values in every copy.
 constexpr int SwitchLines = 5;
@@ -45,10 +49,12 @@ class RenamingWritersTest
       public ::testing::WithParamInterface<std::tuple<FolderSystem, RenamingWriter>> {
  protected:
   RenamingWritersTest()
-      : ShellPlantFixture(RenamingRunPeriod), mount(Folder(), std::get<FolderSystem>(GetParam())) {
+      : ShellPlantFixture(RenamingRunPeriod, RenamingLinkPeriod),
+        mount(Folder(), std::get<FolderSystem>(GetParam())) {
     Build(PeerLinkProgram);
     auto& pass = parts->hooks.LinkAndDisplayPass;
     pass = [this, inner = pass](OnlineMainWindow& w) {
+      inStep.Keep();
       NoteWholeCopy();
       if (writing && Shape() == RenamingWriter::RenamedThenRewritten && !Rewriting() &&
           Now() - lastCut >= LinkPeriod - 1)
@@ -165,7 +171,9 @@ class RenamingWritersTest
 
   void StartWriting() {
     writing = true;
+    inStep.Start();
     timer = env.clock.StartTimer(WriterTick, [this] {
+      inStep.Keep();
       NoteWholeCopy();
       if (Shape() == RenamingWriter::RenamedThenRewritten) return RewriteSome();
       Rename(NextCopy(Text()));
@@ -173,6 +181,7 @@ class RenamingWritersTest
   }
 
   MountedFolder mount;
+  ClockInStep inStep{env.clock};
   const std::chrono::steady_clock::time_point begin = env.clock.Monotonic();
   std::optional<ui::Clock::TimerId> timer;
   bool writing = false;
@@ -201,17 +210,21 @@ TEST_P(RenamingWritersTest, OnlyWholeCopiesAreTakenEveryLinkPeriod) {
   ASSERT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
   const double from = Now();
   StartWriting();
-  Run(3 * 60);
+  Run(WritingPeriods * LinkPeriod);
 
   if (Shape() == RenamingWriter::RenamedThenRewritten) {
-    EXPECT_GE(cuts, 6);
+    EXPECT_GE(cuts, WritingPeriods - 1);
   }
   EXPECT_THAT(mixes, ::testing::IsEmpty());
   EXPECT_GT(looksAgain, 0);
   EXPECT_THAT(looksAgainWriting, ::testing::IsEmpty());
-  // Each link period takes a copy, soon enough to keep the controller running.
+  // Each link period takes a copy, soon enough to keep the controller running. The first pass
+  // after the writing began may meet a rewrite: its copy is taken once the rewrite has ended, a
+  // look after the end of that second has seen it and another half a second later finds it so.
   ASSERT_FALSE(takes.empty());
-  EXPECT_LE(takes.front() - from, LinkPeriod + 1);
+  const double rewriteLasts =
+      std::chrono::duration<double>(WriterTick * static_cast<int>(RewriteTicks)).count();
+  EXPECT_LE(takes.front() - from, LinkPeriod + rewriteLasts + 1.5);
   for (std::size_t k = 1; k < takes.size(); ++k) EXPECT_LE(takes[k] - takes[k - 1], LinkPeriod + 1);
   EXPECT_EQ(common::TrimRight(S().RunSettings.Mode(1)), "ON");
 }

@@ -3,6 +3,7 @@
 // intervals of the two cycle timers, and the display cycle's wait limit.
 
 #include <chrono>
+#include <optional>
 
 #include "torve/ui/Clock.h"
 
@@ -24,10 +25,6 @@ int ControlInterval(int schedulerTick, float passSeconds);
 // less the pass, at least 2000 ms. The subtraction is made in 32-bit floats.
 int DisplayInterval(int linkPeriod, float passSeconds);
 
-// The display timer's interval, in ms, while a plant input found incomplete is to be looked at
-// again: the pass comes back after it instead of waiting inside itself.
-inline constexpr int InputRecheckInterval = 500;
-
 // The display timer's next arming: what it comes for and in how many ms.
 struct DisplayArming {
   bool lookAgain = false;
@@ -35,10 +32,11 @@ struct DisplayArming {
 };
 
 // The display timer's next arming after a pass, with the regular pass due in `untilRegularMs`
-// (0 or less when it is due already): a look again InputRecheckInterval on while `recheckDue` and
-// the regular pass comes later than that, else the regular pass at its own time (1 ms when it is
-// due already), so that looks again never move it.
-DisplayArming NextDisplayArming(int untilRegularMs, bool recheckDue);
+// (0 or less when it is due already) and a plant input found incomplete to be looked at again in
+// `recheckInMs` (none when no look again is due): the look again when the regular pass comes later
+// than it, else the regular pass at its own time (1 ms when it is due already), so that looks again
+// never move it.
+DisplayArming NextDisplayArming(int untilRegularMs, std::optional<int> recheckInMs);
 
 // True while a display pass that has waited `waits` times 1 s for the record may wait again: fewer
 // waits than 1.5 times the display timer's interval in seconds.

@@ -53,10 +53,11 @@ std::string NextRunLabel(const online::OnlineState& state);
 // values, runs the pre-process script step, writes the tuning and process-data files, frees the
 // record and refreshes the window unless it is minimised (while a dialog is open, only its status
 // labels); always derives the modes and re-arms at the link period less the pass, at least 2 s,
-// or after half a second while a plant input found incomplete is to be looked at again (the
-// link's InputRecheckDue). A pass armed so is a look again: it reads the plant only (the values it
-// takes go into the process-data file), and the regular pass after it comes a link period after
-// the regular pass that began the looks, so the link cycle keeps its phase.
+// or as soon as the link asks while a plant input found incomplete is to be looked at again (the
+// link's InputRecheckIn: half a second, or just after the file system's clock has passed the last
+// write of the version it saw). A pass armed so is a look again: it reads the plant only (the
+// values it takes go into the process-data file), and the regular pass after it comes a link period
+// after the regular pass that began the looks, so the link cycle keeps its phase.
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host);
 
 // linkStartTimer's pass during a link start: holds both cycle timers, takes the link library's

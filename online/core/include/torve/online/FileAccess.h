@@ -3,6 +3,7 @@
 // OutFileWaitText and the outcome in OpenFailed, and telling by a file's version whether it
 // changed since a reader last took it.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,6 +43,18 @@ struct HeldReading {
   std::string text{};
   std::chrono::system_clock::time_point changedAfter{};
 };
+
+// The file system's clock as a write into a probe file finds it: the time the file system gave
+// the write, at the resolution it keeps file times in (the clock that dates every write into that
+// folder), and this machine's real-time clock read just after the write.
+struct FileSystemClockReading {
+  std::chrono::system_clock::time_point fileTime;
+  std::chrono::system_clock::time_point machineTime;
+};
+
+// Writes one byte into `probe` (created when missing) and reads back the time the file system gave
+// that write. Nothing when the write or the look fails.
+std::optional<FileSystemClockReading> ReadFileSystemClock(const std::filesystem::path& probe);
 
 // OpenTextForInput through one opening, with the same tries and notes.
 std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path);

@@ -112,9 +112,10 @@ class ProcessLink {
   virtual bool AwaitMovesOnTheirWay() { return MovesOnTheirWayAnswered(); }
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
-  // True while a plant input found incomplete is to be looked at again soon: the display cycle
-  // then comes back within half a second instead of a link period, rather than wait in its pass.
-  virtual bool InputRecheckDue() const { return false; }
+  // While a plant input found incomplete is to be looked at again soon, in how long: the display
+  // cycle then comes back that soon (about a second at most) instead of a link period, rather than
+  // wait in its pass. Nothing while no look again is due.
+  virtual std::optional<std::chrono::milliseconds> InputRecheckIn() const { return std::nullopt; }
 };
 
 struct OnlineState;

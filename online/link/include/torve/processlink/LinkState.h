@@ -23,26 +23,37 @@ namespace torve::processlink {
 // What the reads of one queue entry's link input file leave for the next look, in monotonic time:
 // when the file was first not taken since it was last taken (short, damaged, not yet quiet,
 // changed while it was read, text after its last value), the last version seen whole, with its
-// text and when it was first seen, and the opening of the file at the last look with its file
-// number (kept open so that no later file gets that number: another number is another file).
+// text, when it was first seen, whether that look came after its last possible write and when a
+// look can next tell more of it (QuietLooks), the opening of the file at the last look with its
+// file number (kept open so that no later file gets that number: another number is another file),
+// and a file seen whole but since put aside by another (renamed over), with its opening, looked at
+// again until it proves quiet or changes.
 struct InputFileLooks {
   struct SeenVersion {
     online::FileVersion version;
     std::string text;
     std::chrono::steady_clock::time_point since;
+    bool afterLastWrite = false;
+    std::chrono::steady_clock::time_point tellsMoreAt;
   };
   struct LastLook {
     std::shared_ptr<const int> opening;
     std::uintmax_t fileNumber = 0;
   };
+  struct PutAside {
+    std::shared_ptr<const int> opening;
+    std::optional<SeenVersion> seen;
+  };
   std::optional<std::chrono::steady_clock::time_point> notTakenSince;
   std::optional<SeenVersion> seen;
   std::optional<LastLook> last;
+  std::optional<PutAside> putAside;
   // After a take, or when there is no file to look at: the file's history starts again, but the
   // last opening stays, so that the next file is still told from it.
   void reset() {
     notTakenSince.reset();
     seen.reset();
+    putAside.reset();
   }
   // When the entry is no longer looked at.
   void forget() {

@@ -20,9 +20,12 @@ namespace torve::processlink {
 // displayed entry, is said in the banner until a complete one is read.
 void Read_DDEFile(online::OnlineState& state, LinkState& link);
 
-// True while a link input file that a read pass found short or damaged was first seen so less
-// than 5 s ago: it is read again at the next pass, which comes soon.
-bool InputRecheckDue(const LinkState& link);
+// While a link input file that a read pass did not take (short, damaged, not yet quiet) was first
+// seen so less than 5 s ago, it is read again soon: in how long the soonest of the entries' looks
+// again is to come, when a look can next tell more of the version it saw (half a second after a
+// look that counts, just after the file system's clock has passed the last write of a version
+// seen too soon). Nothing when no look again is due.
+std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link);
 
 // Maps link.LinkValues onto the displayed controller: every attribute whose plant tag is set.
 // Nothing when the controller is not queued or its link switch is "OFF".
@@ -72,7 +75,9 @@ class PlantLink : public online::ProcessLink {
   }
   bool AwaitMovesOnTheirWay() override { return processlink::AwaitMovesOnTheirWay(link_); }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
-  bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
+  std::optional<std::chrono::milliseconds> InputRecheckIn() const override {
+    return processlink::InputRecheckIn(link_);
+  }
 
  private:
   online::OnlineState& state_;
