@@ -34,6 +34,7 @@ set(TORVE_WAITING_TEST_PROGRAMS
   torvelnk_server_tests
   torve_online_link_server_tests
   torve_online_linkcontrol_tests
+  torve_online_link_tests
   torve_link_tests)
 
 # How long a test program run whole may take when its TIMEOUT is not given, in the normal tree and
