@@ -27,6 +27,9 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
     scripting::PostProcessRun(scripting.runtime, context);
   };
   scripting.runtime.MiscTagCount = [this] { return link.Config.MiscTagCount; };
+  scripting.runtime.SetMiscTag = [this](int tag, float value) {
+    processlink::KeepScriptMiscTag(program.state.MiscTags, tag, value);
+  };
   scripting.runtime.ReadPlantValues = [this] { plantLink.Read_DDEFile(); };
   InstallCycles(hooks, solver);
   grids::InstallOperatorGrids(hooks);

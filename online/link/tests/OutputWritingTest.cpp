@@ -332,7 +332,7 @@ class TailSlotTest : public OutputTest {
     c.MiscTagList[2] = "TEMP1,TT200,R";
     c.MiscTagList[3] = "LEVEL,LT300,w";
     c.MiscTagList[4] = "PRES,PT400,W";
-    for (int m = 1; m <= 4; ++m) state.MiscTags.TakeFromPlant(m, 0.5f + static_cast<float>(m));
+    for (int m = 1; m <= 4; ++m) state.MiscTags.Set(m, 0.5f + static_cast<float>(m));
     link.LinkClientVersion = "2.4";
     state.LabBiases.MarkChanged();
   }

@@ -39,7 +39,8 @@
 //          the scheduler, the link's read pass and the history update note their events through
 //          its calls.
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
-//          pass (online/link); a script sets one through its call, the others read them.
+//          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
+//          through the scripting's SetMiscTag), the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
 //          the main window; each window notes its opening and closing through its calls.
 //   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
@@ -193,7 +194,8 @@ struct OnlineState {
   // The scripts' texts, switches and run marks; the scripts own them (ScriptRunState.h).
   ScriptRunState Scripts;
 
-  // The plant's miscellaneous history values; the link keeps them (MiscTagValues.h).
+  // The plant's miscellaneous history values; the link keeps them, also a script's
+  // (MiscTagValues.h).
   MiscTagValues MiscTags;
 
   // The library's result blocks of the last call.

@@ -31,6 +31,10 @@ std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link);
 // Nothing when the controller is not queued or its link switch is "OFF".
 void Link_Values(online::OnlineState& state, LinkState& link);
 
+// Keeps a script's value of misc tag `tag` (SET_MISCTAG) with the plant's values, for the link's
+// outputs to write back to the plant and the history to record.
+void KeepScriptMiscTag(online::MiscTagValues& tags, int tag, float value);
+
 // Sends the displayed controller's outputs with the cycle's status code (-99 from the link
 // switch and the exit, which set the link switch "OFF" first) through the link library, an OPC
 // module or the link output file <NAME>.out. Returns the file or the link, what it found and
