@@ -22,6 +22,7 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
   link.WtOpc = &wtOpc;
   link.RtpOpc = &rtpOpc;
   program.state.Hooks.Link = &plantLink;
+  program.state.Hooks.LinkControl = &linkControl.Decisions();
   program.state.Hooks.RunPostScript = [this](online::OnlineState&,
                                              online::ControllerContext& context) {
     scripting::PostProcessRun(scripting.runtime, context);
