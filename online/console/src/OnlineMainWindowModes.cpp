@@ -16,6 +16,7 @@
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
+#include "torve/processlink/PlantLink.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
@@ -131,8 +132,8 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   // The exit was declined: the controllers are served again, and a link library whose
   // communication was stopped shows as off, so that nothing reads its frozen values.
   if (linkLibrary) {
-    state.LinkControl.TurnOff(q);
-    state.LinkInput.ClearStatus(q);
+    if (state.Hooks.LinkControl != nullptr) state.Hooks.LinkControl->SwitchOff(q);
+    processlink::ForgetInputTaken(state.LinkInput, q);
   }
   linkDisplayTimer.SetEnabled(true);
   controlTimer.SetEnabled(true);

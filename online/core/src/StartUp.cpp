@@ -37,14 +37,11 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return text;
 }
 
+// Every queued entry starts with its link off; the link's input holds nothing yet, as no read pass
+// runs before the start-up.
 void SetStartState(OnlineState& state) {
-  for (int i = 1; i <= state.Queue.Count(); ++i) {
-    state.LinkInput.ClearStatus(i);
-    state.LinkInput.ForgetFileTime(i);
-    state.LinkControl.TurnOff(i);
-    state.LastLinkSwitch[i] = "OFF";
-    state.LinkControl.GiveStartPeriod(i);
-  }
+  if (state.Hooks.LinkControl != nullptr) state.Hooks.LinkControl->StartOff(state.Queue.Count());
+  for (int i = 1; i <= state.Queue.Count(); ++i) state.LastLinkSwitch[i] = "OFF";
   state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
   state.Display.Load(

@@ -135,13 +135,13 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w, int entry) {
   // A run whose moves are still on their way is judged and recorded now, in its own mode, while
   // the link that carries their answer is there: after the stop no answer can come.
   online::SettleMovesOnTheirWay(state_);
-  state_.LinkControl.TurnOff(entry);
+  decisions_.SwitchOff(entry);
   w.LinkStatus.SetChecked(false);
   state_.Queue.RequestStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   state_.Dialogs.NoteClosed(online::Dialog::Busy);
-  state_.LinkControl.ForgetProcess();
+  decisions_.LetProgramGo();
   const Kind kind = KindOf(link_.Config.LinkProgram);
   if (kind == Kind::Program) return;
   SetCycleTimers(w, false);
@@ -360,7 +360,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     }
   }
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) return;
-  state_.LinkControl.ChoosePeriod(entry, period);
+  state_.LinkControl.SetPeriod(entry, period);
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;
