@@ -104,7 +104,6 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   }
   SetStartState(state);
   WriteOnlineQueue(state);
-  state.Running.Forget();
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
   state.Display.MarkNoPrediction(NoPredictionYet);
