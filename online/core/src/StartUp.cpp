@@ -17,6 +17,7 @@
 #include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/RunSettings.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::online {
@@ -51,7 +52,7 @@ void SetStartState(OnlineState& state) {
       MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index()));
   const int q = state.Queue.Index();
   state.RunSettings.ShowOff(q);
-  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  TakeUpController(state, q);
   state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
 }
 
