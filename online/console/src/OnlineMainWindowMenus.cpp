@@ -14,6 +14,7 @@
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/Report.h"
 #include "torve/online/Results.h"
 
 namespace torve::console {
@@ -140,7 +141,10 @@ void OnlineMainWindow::mnuLinkDebug_Click() {
 }
 
 void OnlineMainWindow::ResetPred_Click() {
-  online::ResetPred_Click(state, state.Displayed());
+  if (Ask(online::Dialog::Message, online::WithLineBreaks(state, online::ResetQuestionText),
+          ui::Icon::Stop, ui::Buttons::YesNo) != ui::Answer::No) {
+    online::ResetPredictions(state, state.Displayed());
+  }
 }
 
 void OnlineMainWindow::mnuDbgFiles_Click() {
