@@ -96,6 +96,8 @@ void OnlineMainWindow::LinkStatus_Click() {
 }
 
 void OnlineMainWindow::LinkFreq_Click() {
+  // The link period's questions and rewrite hold the window as the item's work.
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
 }
 
