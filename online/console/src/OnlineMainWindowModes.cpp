@@ -15,6 +15,7 @@
 #include "torve/online/OpenDialogs.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/RunSettings.h"
 #include "torve/online/TagModelFiles.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/textio/FormatPattern.h"
@@ -167,7 +168,7 @@ void OnlineMainWindow::controllerList_Click() {
   }
   // The chosen controller runs at its own period, and its horizon and link are its own.
   state.Display.PlaceInQueue(q);
-  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  online::TakeUpController(state, q);
   runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
@@ -206,7 +207,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     return;
   }
   online::ResetPredictions(state, state.Displayed());
-  state.RunSettings.ChooseRunFrequency(*value);
+  online::ChooseRunFrequency(state, *value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
   state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());

@@ -17,6 +17,7 @@
 #include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/RunSettings.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::online {
@@ -48,7 +49,7 @@ void SetStartState(OnlineState& state) {
       MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index()));
   const int q = state.Queue.Index();
   state.RunSettings.ShowOff(q);
-  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  TakeUpController(state, q);
   state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
 }
 
@@ -101,7 +102,6 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   }
   SetStartState(state);
   WriteOnlineQueue(state);
-  state.Running.Forget();
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
   state.Display.MarkNoPrediction(NoPredictionYet);

@@ -13,7 +13,8 @@
 //   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
 //          (StartUp.h) and read-only afterwards.
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
-//          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
+//          update and set-up (HistoryDatabase.h); the scheduler asks it to owe records through
+//          ForgetHistoryRecordsDue and OweHistoryRecords there.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
 //          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
 //          reader learns from its count of refusals whether it took its file whole.
@@ -26,10 +27,12 @@
 //          version of the input read (LinkInputState.h), owned by the link's read pass
 //          (online/link); a declined exit asks it to forget an input taken (PlantLink.h).
 //   RunSettings  the displayed controller's run frequency and each entry's mode as shown
-//          (RunSettingsState.h), owned by the main window's modes (online/console); the start-up
-//          and the result reading change them through its calls.
+//          (RunSettingsState.h), owned by the online core: the start-up takes up the first
+//          controller and the result reading shows a controller it stops OFF; the main window's
+//          modes (online/console) take up a controller, choose the run frequency and show a mode
+//          through the core's calls (RunSettings.h).
 //   Running  the controller the scheduler is running (RunningControllerState.h), owned by the
-//          scheduler (online/console cycles); the start-up clears it.
+//          scheduler (online/console cycles), which alone changes it.
 //   Display  the displayed controller's tables, results and file versions
 //          (DisplayedController.h), owned by the online core; Displayed() reads it.
 //   LabBiases  the displayed controller's lab biases and the mark of a lab update
@@ -42,7 +45,9 @@
 //          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
 //          through the scripting's SetMiscTag), the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
-//          the main window; each window notes its opening and closing through its calls.
+//          the main window (online/console), which notes its own boxes and menu items' work; the
+//          link switch, the tag set-up and the history windows ask it through the console's
+//          calls (WindowsOverMainWindow.h).
 //   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
 
 #include <array>
@@ -175,8 +180,8 @@ struct OnlineState {
   // computed from the plant values held then.
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
   PerEntry<std::string> QueueLastRun{};
-  // The displayed controller's run frequency and each entry's mode as shown; the main window's
-  // modes own them (RunSettingsState.h).
+  // The displayed controller's run frequency and each entry's mode as shown; the online core owns
+  // them (RunSettingsState.h, RunSettings.h).
   RunSettingsState RunSettings;
 
   // The displayed controller, QueueName(0): read through Displayed(), changed through the calls
