@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "LinkKind.h"
 #include "torve/common/Text.h"
@@ -235,13 +236,14 @@ void Link_Values(online::OnlineState& state, LinkState& link) {
       state.LinkControl.IsOff(state.Queue.Index()))
     return;
   const Blocks blocks(link);
-  bool cvReset = false;
-  state.Display.TakePlantValues([&](common::TuningData& tuning, common::ProcessData& process) {
-    const Tables tables{state.Displayed().Tags, tuning, process};
-    MapMvs(tables, link, blocks);
-    cvReset = MapCvs(state, tables, link, blocks);
-    MapDvs(tables, link, blocks);
-  });
+  // The blocks are mapped onto copies of the displayed controller's tables, which it then takes.
+  common::TuningData tuning = state.Displayed().Tuning;
+  common::ProcessData process = state.Displayed().Process;
+  const Tables tables{state.Displayed().Tags, tuning, process};
+  MapMvs(tables, link, blocks);
+  const bool cvReset = MapCvs(state, tables, link, blocks);
+  MapDvs(tables, link, blocks);
+  online::TakeMappedPlantValues(state, std::move(tuning), std::move(process));
   const bool allReset = MapTail(state, link);
   if ((cvReset || allReset) && link.ShowResetPredictions) link.ShowResetPredictions(true);
   if (link.ShowDebug) link.ShowDebug("Exit Link_Values");

@@ -14,16 +14,17 @@
 
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"
+#include "torve/online/ScriptedController.h"
 #include "torve/script/Value.h"
 #include "torve/scripting/ScriptState.h"
 
 namespace torve::scripting {
 
-// What the calls act on: the controller the running script belongs to, the program's script
-// words and misc tag values, the script memory and the number of misc tags.
+// What the calls act on: the controller the running script belongs to, as a script may change it,
+// the program's script words and misc tag values, the script memory and the number of misc tags.
 struct ScriptTarget {
   online::OnlineState& state;
-  online::ControllerContext& context;
+  online::ScriptedController& controller;
   ScriptMemory& memory;
   int miscTagCount = 0;
 };
