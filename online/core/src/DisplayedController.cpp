@@ -103,10 +103,8 @@ void TakeCvPlantValue(OnlineState& state, int j, float value) {
   Shown(state).Process.Cv[j].CvProcessValue = value;
 }
 
-void TakeMappedPlantValues(OnlineState& state, common::TuningData tuning,
-                           common::ProcessData process) {
-  Shown(state).Tuning = std::move(tuning);
-  Shown(state).Process = std::move(process);
+void TakePlantValues(OnlineState& state, const PlantValues& values) {
+  ApplyPlantValues(values, Shown(state).Tuning, Shown(state).Process);
 }
 
 void EditDisplayed(OnlineState& state, const OperatorEdit& edit) {

@@ -16,10 +16,9 @@
 #include <string_view>
 #include <utility>
 
-#include "torve/common/ProcessData.h"
-#include "torve/common/TuningData.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OperatorEdit.h"
+#include "torve/online/PlantValues.h"
 #include "torve/online/ScriptedController.h"
 
 namespace torve::online {
@@ -66,12 +65,9 @@ void StampDisplayedFile(OnlineState& state, const std::optional<std::string>& da
                         const std::optional<std::string>& time);
 
 // The plant's values: CV j's value as the lab update or the display pass takes it into its process
-// value, and the tuning and process tables as the link mapped the plant's values onto copies of
-// them (limits, targets, penalties, move sizes and costs, critical marks and reset flags;
-// setpoints, plant values, qualities, statuses, anti-windup codes and modes).
+// value, and the values the link mapped onto its variables (PlantValues.h).
 void TakeCvPlantValue(OnlineState& state, int j, float value);
-void TakeMappedPlantValues(OnlineState& state, common::TuningData tuning,
-                           common::ProcessData process);
+void TakePlantValues(OnlineState& state, const PlantValues& values);
 // An operator's edit in the grids or the menus.
 void EditDisplayed(OnlineState& state, const OperatorEdit& edit);
 // A script's load or run on the displayed controller, or a call of the scripts' host object

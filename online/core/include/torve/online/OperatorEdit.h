@@ -1,7 +1,8 @@
 #pragma once
 // An operator's edit of the displayed controller in the grids and the menus, each kind naming the
 // field it changes: a value typed into a grid, a word or code switched in a grid, a solution
-// option chosen in a menu. The displayed controller takes it (DisplayedController.h).
+// option chosen in a menu. The online core applies it to the displayed controller (EditDisplayed,
+// DisplayedController.h).
 
 #include <string>
 #include <variant>
@@ -11,9 +12,7 @@
 namespace torve::online {
 
 // A trajectory point's penalty in the tuning table.
-struct TrajectoryPenaltyField {
-  bool operator==(const TrajectoryPenaltyField&) const = default;
-};
+struct TrajectoryPenaltyField {};
 
 // A value of the tuning table that a grid cell edits: a float of a CV's, MV's or DV's row (a
 // limit, a target, a penalty, a move size or cost, a rest value), or a trajectory point's penalty.
