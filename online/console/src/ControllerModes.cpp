@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "torve/common/Text.h"
+#include "torve/online/RunSettings.h"
 #include "torve/textio/Rounding.h"
 
 namespace torve::console {
@@ -18,9 +19,9 @@ namespace {
 
 // The entry's mode as its queue line now stands.
 void ShowMode(online::OnlineState& state, int entry) {
-  state.RunSettings.ShowMode(
-      entry, ModeFromFlags(state.Queue.StartFlag(entry), state.Queue.Countdown(entry),
-                           state.Queue.PredictFlag(entry)));
+  online::ShowMode(state, entry,
+                   ModeFromFlags(state.Queue.StartFlag(entry), state.Queue.Countdown(entry),
+                                 state.Queue.PredictFlag(entry)));
 }
 
 }  // namespace

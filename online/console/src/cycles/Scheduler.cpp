@@ -17,6 +17,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/CyclePass.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
@@ -177,7 +178,7 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
     }
   }
   state.Runs.NoteHeldBack(i, held);
-  state.History.OweRecords(i, 1);
+  online::OweHistoryRecords(state, i, 1);
 }
 
 // The plant of the displayed entry is told that its due run was not made: the judgement of that
@@ -210,7 +211,7 @@ bool RunComesDue(online::OnlineState& state, CycleHost& host, int i, int countdo
       MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
   state.Queue.RestartCountdown(i);
   MarkMovesDue(state, i);
-  state.History.OweRecords(i, missed ? 2 : 1);
+  online::OweHistoryRecords(state, i, missed ? 2 : 1);
   return true;
 }
 
@@ -247,14 +248,14 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     } else if (!RunnableOrSaid(state, i, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
       MarkMovesDue(state, i);
-      state.History.OweRecords(i, 1);
+      online::OweHistoryRecords(state, i, 1);
       TellRunNotMade(state, i);
       state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     } else {
       MarkMovesDue(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
-      state.History.OweRecords(i, 1);
+      online::OweHistoryRecords(state, i, 1);
       state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     }
@@ -288,7 +289,7 @@ std::string NextRunLabel(const online::OnlineState& state) {
 
 void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
-  state.History.ForgetRecordsDue();
+  online::ForgetHistoryRecordsDue(state);
   const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     if (!RunComesDue(state, host, i, countdownFall, pass)) continue;
@@ -303,7 +304,7 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
-  state.History.ForgetRecordsDue();
+  online::ForgetHistoryRecordsDue(state);
   const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     ServeEntry(state, host, solver, i, countdownFall, pass);
