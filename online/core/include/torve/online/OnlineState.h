@@ -17,8 +17,9 @@
 //          update and set-up (HistoryDatabase.h); the scheduler asks it to owe records through
 //          ForgetHistoryRecordsDue and OweHistoryRecords there.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
-//          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
-//          reader learns from its count of refusals whether it took its file whole.
+//          the reporting (Report.h, FileAccess.h); every part reports through the reporting's
+//          routines, and a reader learns from its count of refusals whether it took its file
+//          whole.
 //   LinkControl  each entry's link switch and link period and the link program's process id
 //          (LinkControlState.h), owned by the link control (online/console/linkcontrol), which
 //          turns a link on once its start has settled and decides the period; the start-up, the
