@@ -210,7 +210,7 @@ history::HistoryWindows& ScreensFixture::OnlineHistory() {
   online::SetupHistoryDatabase(state, 1);
   PutRunResults();
   int code = -1;
-  state.Display.ReadResults(state, code);
+  online::ReadDisplayedResults(state, code);
   EXPECT_EQ(code, 0);
   online::testing::EditDisplayed(state,
                                  [](online::ControllerContext& shown) { shown.ModelHorizon = 30; });

@@ -3,7 +3,7 @@
 #include "torve/common/Text.h"
 #include "torve/console/OnlineMainWindow.h"
 #include "torve/fs/Resolve.h"
-#include "torve/online/LabBiasValues.h"
+#include "torve/online/LabBias.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OpenDialogs.h"
 
@@ -35,7 +35,7 @@ void OnlineMainWindow::mnuLabModelStatus_Click() {
     if (hooks.StoreLabModelOption) {
       hooks.StoreLabModelOption(*this, answer == ui::Answer::OK ? !option : option);
     }
-    state.LabBiases.ClearAll();
+    online::ForgetLabBiases(state);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
+#include "torve/scripting/ScriptSwitches.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
@@ -110,12 +111,6 @@ void OnlineMainWindow::ShowMode() {
                        common::FixedWidth(state.RunSettings.Mode(state.Queue.Index()), ModeWidth));
 }
 
-void OnlineMainWindow::ReadModelInRunSteps() {
-  state.Display.ReadModel(state);
-  if (state.Ended) return;
-  state.Display.FitHorizonToRunPeriod(state.RunSettings.RunFrequency());
-}
-
 void OnlineMainWindow::CloseSplash() {
   if (splash_ != nullptr && splash_->IsLoaded()) splash_->Unload();
   splash_ = nullptr;
@@ -137,10 +132,10 @@ void OnlineMainWindow::Form_Load() {
   Cntlinfo();
   if (state.Ended) return;
   if (hooks.Link != nullptr) hooks.Link->StartFromProcessValues();
-  ReadModelInRunSteps();
+  online::ReadDisplayedModelInRunSteps(state);
   if (state.Ended) return;
   SuggestedLinkPeriod = SuggestedLinkPeriodFor(state.RunSettings.RunFrequency());
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTuning(state);
   Wait(0.1f);
 
   ActivityLog.fill({});
@@ -194,10 +189,10 @@ void OnlineMainWindow::Form_Load() {
 
 void OnlineMainWindow::LoadScripts() {
   const auto loadScript = [this](const std::function<ScriptLoad(OnlineMainWindow&)>& loader,
-                                 int& loadError, online::ScriptSlot& script, forms::Menu& tick,
+                                 int& loadError, scripting::ScriptKind kind, forms::Menu& tick,
                                  const char* errorText) {
     loadError = 0;
-    script.SetEnabled(0);
+    scripting::SwitchScript(state, kind, false);
     tick.SetChecked(false);
     if (!loader) return;
     const ScriptLoad load = loader(*this);
@@ -207,13 +202,13 @@ void OnlineMainWindow::LoadScripts() {
                  online::OnlineTitle);
       return;
     }
-    script.SetEnabled(load.enabled ? -1 : 0);
+    scripting::SwitchScript(state, kind, load.enabled);
     tick.SetChecked(load.enabled);
   };
-  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.Scripts.Pre(), mnuPreProcessExe,
+  loadScript(hooks.LoadPreScript, PreScriptLoadError, scripting::ScriptKind::Pre, mnuPreProcessExe,
              PreScriptLoadErrorText);
-  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.Scripts.Post(), mnuPostProcessExe,
-             PostScriptLoadErrorText);
+  loadScript(hooks.LoadPostScript, PostScriptLoadError, scripting::ScriptKind::Post,
+             mnuPostProcessExe, PostScriptLoadErrorText);
 }
 
 void OnlineMainWindow::Form_Resize() {
@@ -267,7 +262,7 @@ void OnlineMainWindow::cmdOkay_Click() {
 }
 
 void OnlineMainWindow::Cntlinfo() {
-  state.Display.ReadTags(state);
+  online::ReadDisplayedTags(state);
   if (state.Ended) return;
   const common::TagTable& tags = state.Displayed().Tags;
   if (tags.NumMV <= 0 || tags.NumCV <= 0 || tags.NumDV < 0) {
@@ -276,10 +271,10 @@ void OnlineMainWindow::Cntlinfo() {
     forms::SetHourglass(false);
     return;
   }
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTuning(state);
   int resultsCode = 0;
-  state.Display.ReadResults(state, resultsCode);
-  state.Display.ReadProcessData(state);
+  online::ReadDisplayedResults(state, resultsCode);
+  online::ReadDisplayedProcessData(state);
   if (state.Ended) return;
   InitGrids();
   state.Dialogs.NoteAllClosed();
@@ -291,11 +286,11 @@ void OnlineMainWindow::UpdateControllerModes() {
 }
 
 void OnlineMainWindow::SaveTuning() {
-  state.Display.WriteTuning(state);
+  online::WriteDisplayedTuning(state);
 }
 
 void OnlineMainWindow::SaveProcessData() {
-  state.Display.WriteProcessData(state);
+  online::WriteDisplayedProcessData(state);
 }
 
 void OnlineMainWindow::InitGrids() {
@@ -358,14 +353,14 @@ void OnlineMainWindow::mnuPostProcess_Click() {
 
 void OnlineMainWindow::mnuPreProcessExe_Click() {
   mnuPreProcessExe.SetChecked(!mnuPreProcessExe.Checked());
-  state.Scripts.Pre().SetEnabled(mnuPreProcessExe.Checked() ? -1 : 0);
+  scripting::SwitchScript(state, scripting::ScriptKind::Pre, mnuPreProcessExe.Checked());
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
 
 void OnlineMainWindow::mnuPostProcessExe_Click() {
   mnuPostProcessExe.SetChecked(!mnuPostProcessExe.Checked());
-  state.Scripts.Post().SetEnabled(mnuPostProcessExe.Checked() ? -1 : 0);
+  scripting::SwitchScript(state, scripting::ScriptKind::Post, mnuPostProcessExe.Checked());
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
@@ -373,7 +368,7 @@ void OnlineMainWindow::mnuPostProcessExe_Click() {
 void OnlineMainWindow::Trend1_Click() {
   const forms::HourglassPointer hourglass;
   int resultsCode = 0;
-  state.Display.ReadResults(state, resultsCode);
+  online::ReadDisplayedResults(state, resultsCode);
   const bool haveData = !state.Displayed().Folder.empty() && resultsCode == online::ResultsRead &&
                         fs::FileExists(state.Displayed().PathOf(".TV9"));
   ShowDataWindow(haveData, NoTrendDataText, online::Dialog::Trends, hooks.ShowTrends);

@@ -77,7 +77,7 @@ void OnlineMainWindow::Interface_Click() {
   // The tag set-up notes its closing.
   state.Dialogs.NoteOpened(online::Dialog::Busy);
   const forms::HourglassPointer hourglass;
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTuning(state);
   Hide();
   HelpFile = state.StartUp().OfflineDir / "torve_opc_dde.hlp";
   hooks.ShowTagSetup(*this);
@@ -216,17 +216,14 @@ void OnlineMainWindow::solutionOptions_Click(int index) {
   auto& options = operatorGrids.solutionOptions;
   if (!options[index].Value()) return;
   const int pass = options[0].Value() ? 1 : 0;
-  state.Display.TakeOperatorEdit(
-      [pass](common::TuningData& tuning, common::ProcessData&) { tuning.SolutionPass = pass; });
+  online::EditDisplayed(state, online::SolutionPassEdit{pass});
 }
 
 void OnlineMainWindow::moveSuppressionOptions_Click(int index) {
   auto& options = operatorGrids.moveSuppressionOptions;
   if (!options[index].Value()) return;
   const int type = options[0].Value() ? -1 : 1;
-  state.Display.TakeOperatorEdit([type](common::TuningData& tuning, common::ProcessData&) {
-    tuning.MoveSuppressionType = type;
-  });
+  online::EditDisplayed(state, online::MoveSuppressionEdit{type});
 }
 
 }  // namespace torve::console

@@ -18,6 +18,7 @@
 #include "torve/online/RunSettings.h"
 #include "torve/online/TagModelFiles.h"
 #include "torve/processlink/PlantLink.h"
+#include "torve/scripting/ScriptSwitches.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
@@ -153,10 +154,10 @@ void OnlineMainWindow::controllerList_Click() {
   };
   online::EndControllerNotes(state, state.Queue.Name(0));
   state.Queue.ChooseCurrent(chosen);
-  state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, chosen, -1));
+  online::DisplayController(state, chosen);
   // The scripts loaded so far belong to the controller left: their failures do not count here.
-  state.Scripts.ClearMarks();
-  state.Display.ReadTags(state);
+  scripting::ForgetScriptRuns(state);
+  online::ReadDisplayedTags(state);
   if (state.Ended) return;
   WriteQueue();
   online::FindOnlineController(state);
@@ -167,12 +168,12 @@ void OnlineMainWindow::controllerList_Click() {
     return;
   }
   // The chosen controller runs at its own period, and its horizon and link are its own.
-  state.Display.PlaceInQueue(q);
+  online::PlaceDisplayedInQueue(state, q);
   online::TakeUpController(state, q);
   runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
-  ReadModelInRunSteps();
+  online::ReadDisplayedModelInRunSteps(state);
   if (state.Ended) return;
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTuning(state);
   Wait(0.5f);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
   Cntlinfo();
@@ -212,7 +213,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
   if (!online::ReadOnlineQueue(state)) return;
   state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
   WriteQueue();
-  ReadModelInRunSteps();
+  online::ReadDisplayedModelInRunSteps(state);
   if (state.Ended) return;
   forms::SetHourglass(false);
   state.Dialogs.NoteClosed(online::Dialog::Busy);

@@ -66,9 +66,9 @@ void CycleFixture::Queue(const std::string& current, const std::vector<std::stri
 
 void CycleFixture::Display(const std::string& name) {
   state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, name, state.Queue.Index()));
-  state.Display.ReadTags(state);
-  state.Display.ReadTuning(state);
-  state.Display.ReadProcessData(state);
+  online::ReadDisplayedTags(state);
+  online::ReadDisplayedTuning(state);
+  online::ReadDisplayedProcessData(state);
 }
 
 std::filesystem::path CycleFixture::FileOf(const std::string& name,

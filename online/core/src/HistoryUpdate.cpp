@@ -355,8 +355,8 @@ void UpdateEntry(OnlineState& state, int i, int due,
   e.horizon = EntryModelHorizon(state, i);
   e.period = state.Queue.Period(i);
   if (i == state.Queue.Index()) {
-    state.Display.ReadTuning(state);
-    state.Display.ReadProcessData(state);
+    ReadDisplayedTuning(state);
+    ReadDisplayedProcessData(state);
     e.context = &state.Displayed();
     e.run = state.Runs.Last(i);
     e.misc = &state.MiscTags.All();

@@ -99,15 +99,21 @@ void TakeNewSamples(OnlineState& state, const std::vector<int>& newCvs) {
       state.LabModelValue[k] = values.average;
       if (state.CvDcsValue[k] > MissingValue) {
         state.LabBiases.TakeSample(k, state.CvDcsValue[k] - state.LabModelValue[k]);
-        state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
-          process.Cv[k].CvProcessValue = state.CvDcsValue[k];
-        });
+        TakeCvPlantValue(state, k, state.CvDcsValue[k]);
       }
     }
   } catch (const db::DbError& error) {
     state.LabBiasError =
         ErrorPrefix + textio::FormatNumber(error.Code(), "######") + state.CrLf + error.what();
   }
+}
+
+// Every CV's plant value, as the link mapped it, becomes its process value; returns the number of
+// CVs.
+int TakeCvPlantValues(OnlineState& state) {
+  const int numCV = std::clamp(state.Displayed().Tags.NumCV, 0, common::MaxCV);
+  for (int j = 1; j <= numCV; ++j) TakeCvPlantValue(state, j, state.CvDcsValue[j]);
+  return numCV;
 }
 
 }  // namespace
@@ -138,11 +144,8 @@ std::optional<Clock::time_point> LabSampleTimeOf(int year, int monthDay, int hou
 }
 
 void UpdateLabBias(OnlineState& state) {
-  const int numCV = std::clamp(state.Displayed().Tags.NumCV, 0, common::MaxCV);
   state.LabBiasError.clear();
-  state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
-    for (int j = 1; j <= numCV; ++j) process.Cv[j].CvProcessValue = state.CvDcsValue[j];
-  });
+  const int numCV = TakeCvPlantValues(state);
   if (state.LabUpdateSwitch == 0) return;
 
   std::vector<int> newCvs;
@@ -156,6 +159,18 @@ void UpdateLabBias(OnlineState& state) {
   }
   if (!newCvs.empty()) TakeNewSamples(state, newCvs);
   state.LabBiases.MarkChanged();
+}
+
+void TakeCvPlantValuesWithoutLabUpdate(OnlineState& state) {
+  state.LabBiases.ClearCvs(TakeCvPlantValues(state));
+}
+
+void ForgetLabBiases(OnlineState& state) {
+  state.LabBiases.ClearAll();
+}
+
+void NoteLabUpdateCarried(OnlineState& state) {
+  state.LabBiases.NoteCarried();
 }
 
 }  // namespace torve::online

@@ -104,7 +104,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   WriteOnlineQueue(state);
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
-  state.Display.MarkNoPrediction(NoPredictionYet);
+  MarkNoPrediction(state, NoPredictionYet);
   state.LabBiases.Restart();
   for (auto& sample : state.LabSampleTime) sample.reset();
   if (state.Hooks.ShowMainWindow) state.Hooks.ShowMainWindow(state);

@@ -341,9 +341,9 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
                        OnlineState& state, DcsTagConfig& config, Layout layout) {
   NeedRecord(reader, state, "Controller Name", 1);  // not used
   if (const auto date = NeedRecord(reader, state, "FileDate", 1))
-    state.Display.StampFile(common::FixedWidth(date->front(), 10), std::nullopt);
+    online::StampDisplayedFile(state, common::FixedWidth(date->front(), 10), std::nullopt);
   if (const auto time = NeedRecord(reader, state, "FileTime", 1))
-    state.Display.StampFile(std::nullopt, common::FixedWidth(time->front(), 8));
+    online::StampDisplayedFile(state, std::nullopt, common::FixedWidth(time->front(), 8));
   config.DcsType = NeedLineText(reader, state, "DcsType");
   // Line 6 holds the two servers as two quoted texts; the second may be missing. A line of more
   // items is refused with its line, the servers left empty: which of its items are the servers

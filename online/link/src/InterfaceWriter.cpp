@@ -150,7 +150,7 @@ bool WriteInterfaceFile(online::OnlineState& state, LinkState& link) {
   const std::filesystem::path path = ControllerFile(state, ".tvf");
   if (path.empty()) return false;
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
+  online::StampDisplayedFile(state, textio::FormatDate(now), textio::FormatTime(now));
   std::string badField;
   const std::vector<std::string> lines = InterfaceFileLines(state, link.Config, badField);
   if (!badField.empty()) {

@@ -233,8 +233,8 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   looks.last = InputFileLooks::LastLook{held->opening, held->after.fileNumber};
   const auto take = [&](const Parsed& parsed, const online::FileVersion& taken) {
     std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
-    state.Display.StampFile(common::FixedWidth(parsed.date, FileDateWidth),
-                            common::FixedWidth(parsed.time, FileTimeWidth));
+    online::StampDisplayedFile(state, common::FixedWidth(parsed.date, FileDateWidth),
+                               common::FixedWidth(parsed.time, FileTimeWidth));
     looks.reset();
     return InputFileResult{InputFileRead::Complete, taken, reading};
   };

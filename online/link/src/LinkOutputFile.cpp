@@ -69,7 +69,7 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
                                                          LinkState& link,
                                                          const PlantMessage& message) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
+  online::StampDisplayedFile(state, textio::FormatDate(now), textio::FormatTime(now));
   const std::filesystem::path path = ControllerFile(state, ".out");
   if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, online::NoFolderCause};
   const std::string bytes = textio::JoinLines(Lines(state, link, message));

@@ -124,7 +124,7 @@ LinkOrder BuildLinkOrder(const common::TagTable& tags, const DcsTagConfig& c) {
 std::vector<std::string> TagFileLines(online::OnlineState& state, const DcsTagConfig& c,
                                       const LinkOrder& order) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  state.Display.StampFile(textio::FormatDate(now), textio::FormatTime(now));
+  online::StampDisplayedFile(state, textio::FormatDate(now), textio::FormatTime(now));
   const online::ControllerContext& ctx = state.Displayed();
   const auto text = [](const std::string& t) { return textio::QuotedText(t); };
   std::vector<std::string> lines{textio::QuotedText(ctx.Name, common::ControllerNameWidth),

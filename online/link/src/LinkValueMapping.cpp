@@ -3,6 +3,7 @@
 
 #include "LinkKind.h"
 #include "torve/common/Text.h"
+#include "torve/online/PlantValues.h"
 #include "torve/online/Results.h"
 #include "torve/processlink/PlantLink.h"
 
@@ -74,27 +75,32 @@ void HoldQuality(const Blocks& blocks, int first, int valueColumn, int qualityCo
   held.reset();
 }
 
-// The columns whose value is taken unchanged into a field of a variable's tuning or process row.
+// The columns whose value is taken unchanged into one of a variable's plant values, a field of its
+// tuning row.
 template <class Row>
 struct ValueColumn {
   int column;
   float Row::*field;
 };
 
-constexpr ValueColumn<common::MvTuning> MvTuningValues[] = {
-    {1, &common::MvTuning::MvValidHigh}, {2, &common::MvTuning::MvValidLow},
-    {3, &common::MvTuning::MvLimitHigh}, {4, &common::MvTuning::MvLimitLow},
-    {9, &common::MvTuning::MvMoveSize},  {10, &common::MvTuning::MvMovePenalty},
-    {11, &common::MvTuning::MvMoveCost}};
+using online::CvPlantValues;
+using online::DvPlantValues;
+using online::MvPlantValues;
 
-constexpr ValueColumn<common::CvTuning> CvTuningValues[] = {
-    {1, &common::CvTuning::CvValidHigh},        {2, &common::CvTuning::CvValidLow},
-    {3, &common::CvTuning::CvTargetHighHigh},   {4, &common::CvTuning::CvTargetLowLow},
-    {5, &common::CvTuning::CvTargetHigh},       {6, &common::CvTuning::CvTargetLow},
-    {11, &common::CvTuning::CvPenaltyHighHigh}, {12, &common::CvTuning::CvPenaltyLowLow},
-    {13, &common::CvTuning::CvPenaltyHigh},     {14, &common::CvTuning::CvPenaltyLow},
-    {15, &common::CvTuning::CvPenaltyRamp},     {16, &common::CvTuning::CvMaxDevHigh},
-    {17, &common::CvTuning::CvMaxDevLow}};
+constexpr ValueColumn<MvPlantValues> MvTuningValues[] = {
+    {1, &MvPlantValues::MvValidHigh}, {2, &MvPlantValues::MvValidLow},
+    {3, &MvPlantValues::MvLimitHigh}, {4, &MvPlantValues::MvLimitLow},
+    {9, &MvPlantValues::MvMoveSize},  {10, &MvPlantValues::MvMovePenalty},
+    {11, &MvPlantValues::MvMoveCost}};
+
+constexpr ValueColumn<CvPlantValues> CvTuningValues[] = {
+    {1, &CvPlantValues::CvValidHigh},        {2, &CvPlantValues::CvValidLow},
+    {3, &CvPlantValues::CvTargetHighHigh},   {4, &CvPlantValues::CvTargetLowLow},
+    {5, &CvPlantValues::CvTargetHigh},       {6, &CvPlantValues::CvTargetLow},
+    {11, &CvPlantValues::CvPenaltyHighHigh}, {12, &CvPlantValues::CvPenaltyLowLow},
+    {13, &CvPlantValues::CvPenaltyHigh},     {14, &CvPlantValues::CvPenaltyLow},
+    {15, &CvPlantValues::CvPenaltyRamp},     {16, &CvPlantValues::CvMaxDevHigh},
+    {17, &CvPlantValues::CvMaxDevLow}};
 
 template <class Row, std::size_t N>
 void TakeValues(const Blocks& blocks, int first, const ValueColumn<Row> (&columns)[N], Row& row) {
@@ -110,34 +116,32 @@ int AntiWindup(float value, int atwOption) {
   return 0;
 }
 
-// The displayed controller's tables the mapping fills, and its tags that place the blocks.
+// The displayed controller's plant values the mapping fills, and its tags that place the blocks.
 struct Tables {
   const common::TagTable& tags;
-  common::TuningData& tuning;
-  common::ProcessData& process;
+  online::PlantValues& values;
 };
 
 void MapMvs(const Tables& tables, LinkState& link, const Blocks& blocks) {
   const DcsTagConfig& c = link.Config;
   for (int m = 1; m <= tables.tags.NumMV; ++m) {
     const int first = 6 + MvColumns * (m - 1);
-    common::MvTuning& tuning = tables.tuning.Mv[m];
-    common::MvProcess& process = tables.process.Mv[m];
-    TakeValues(blocks, first, MvTuningValues, tuning);
-    blocks.Take(first, 5, process.MvSetpointInitial);
-    blocks.TakeWord(first, 6, process.MvQuality,
+    MvPlantValues& mv = tables.values.Mv[m];
+    TakeValues(blocks, first, MvTuningValues, mv);
+    blocks.Take(first, 5, mv.MvSetpointInitial);
+    blocks.TakeWord(first, 6, mv.MvQuality,
                     [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
-    HoldQuality(blocks, first, 5, 6, process.MvQuality, link.MvQualityHeld[m]);
-    blocks.TakeWord(first, 7, process.MvStatus, StatusWord);
-    blocks.TakeWord(first, 8, tuning.MvCritical, CriticalWord);
-    if (const auto v = blocks.Value(first, 12)) process.MvAntiWindup = AntiWindup(*v, c.AtwOption);
+    HoldQuality(blocks, first, 5, 6, mv.MvQuality, link.MvQualityHeld[m]);
+    blocks.TakeWord(first, 7, mv.MvStatus, StatusWord);
+    blocks.TakeWord(first, 8, mv.MvCritical, CriticalWord);
+    if (const auto v = blocks.Value(first, 12)) mv.MvAntiWindup = AntiWindup(*v, c.AtwOption);
     if (const auto v = blocks.Value(first, 13)) {
-      process.MvMode = "DCS ";
+      mv.MvMode = "DCS ";
       // -99 marks an empty request slot, so the "no value" code requests nothing.
       const auto code = PlantCode(*v);
       for (int k = 1; code && *code != -99 && k <= CodeCount; ++k) {
         if (c.InitRequestCodes[k] != *code) continue;
-        process.MvMode = "COMP";
+        mv.MvMode = "COMP";
         link.MvInitRequest[m] = *code;
         break;
       }
@@ -152,19 +156,18 @@ bool MapCvs(online::OnlineState& state, const Tables& tables, LinkState& link,
   bool reset = false;
   for (int j = 1; j <= tables.tags.NumCV; ++j) {
     const int first = 6 + MvColumns * tables.tags.NumMV + CvColumns * (j - 1);
-    common::CvTuning& tuning = tables.tuning.Cv[j];
-    common::CvProcess& process = tables.process.Cv[j];
-    TakeValues(blocks, first, CvTuningValues, tuning);
+    CvPlantValues& cv = tables.values.Cv[j];
+    TakeValues(blocks, first, CvTuningValues, cv);
     blocks.Take(first, 7, state.CvDcsValue[j]);
-    blocks.TakeWord(first, 8, process.CvQuality,
+    blocks.TakeWord(first, 8, cv.CvQuality,
                     [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
-    HoldQuality(blocks, first, 7, 8, process.CvQuality, link.CvQualityHeld[j]);
-    blocks.TakeWord(first, 9, process.CvStatus,
+    HoldQuality(blocks, first, 7, 8, cv.CvQuality, link.CvQualityHeld[j]);
+    blocks.TakeWord(first, 9, cv.CvStatus,
                     [](auto code) { return code == 2 ? std::string("CALC") : StatusWord(code); });
-    blocks.TakeWord(first, 10, tuning.CvCritical, CriticalWord);
-    tuning.CvResetFlag = 0;
-    if (const auto v = blocks.Value(first, 21)) tuning.CvResetFlag = PlantCode(*v).value_or(0);
-    if (tuning.CvResetFlag == 1) reset = true;
+    blocks.TakeWord(first, 10, cv.CvCritical, CriticalWord);
+    cv.CvResetFlag = 0;
+    if (const auto v = blocks.Value(first, 21)) cv.CvResetFlag = PlantCode(*v).value_or(0);
+    if (cv.CvResetFlag == 1) reset = true;
   }
   return reset;
 }
@@ -174,16 +177,15 @@ void MapDvs(const Tables& tables, LinkState& link, const Blocks& blocks) {
   for (int l = 1; l <= tables.tags.NumDV; ++l) {
     const int first =
         6 + MvColumns * tables.tags.NumMV + CvColumns * tables.tags.NumCV + DvColumns * (l - 1);
-    common::DvTuning& tuning = tables.tuning.Dv[l];
-    common::DvProcess& process = tables.process.Dv[l];
-    blocks.Take(first, 1, tuning.DvValidHigh);
-    blocks.Take(first, 2, tuning.DvValidLow);
-    blocks.Take(first, 3, process.DvProcessValue);
-    blocks.TakeWord(first, 4, process.DvQuality,
+    DvPlantValues& dv = tables.values.Dv[l];
+    blocks.Take(first, 1, dv.DvValidHigh);
+    blocks.Take(first, 2, dv.DvValidLow);
+    blocks.Take(first, 3, dv.DvProcessValue);
+    blocks.TakeWord(first, 4, dv.DvQuality,
                     [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
-    HoldQuality(blocks, first, 3, 4, process.DvQuality, link.DvQualityHeld[l]);
-    blocks.TakeWord(first, 5, process.DvStatus, StatusWord);
-    blocks.TakeWord(first, 6, tuning.DvCritical, CriticalWord);
+    HoldQuality(blocks, first, 3, 4, dv.DvQuality, link.DvQualityHeld[l]);
+    blocks.TakeWord(first, 5, dv.DvStatus, StatusWord);
+    blocks.TakeWord(first, 6, dv.DvCritical, CriticalWord);
   }
 }
 
@@ -235,13 +237,15 @@ void Link_Values(online::OnlineState& state, LinkState& link) {
       state.LinkControl.IsOff(state.Queue.Index()))
     return;
   const Blocks blocks(link);
-  bool cvReset = false;
-  state.Display.TakePlantValues([&](common::TuningData& tuning, common::ProcessData& process) {
-    const Tables tables{state.Displayed().Tags, tuning, process};
-    MapMvs(tables, link, blocks);
-    cvReset = MapCvs(state, tables, link, blocks);
-    MapDvs(tables, link, blocks);
-  });
+  // The blocks are mapped onto the plant values the displayed controller holds, which it then
+  // takes.
+  const online::ControllerContext& displayed = state.Displayed();
+  online::PlantValues values = online::PlantValuesOf(displayed.Tuning, displayed.Process);
+  const Tables tables{displayed.Tags, values};
+  MapMvs(tables, link, blocks);
+  const bool cvReset = MapCvs(state, tables, link, blocks);
+  MapDvs(tables, link, blocks);
+  online::TakePlantValues(state, values);
   const bool allReset = MapTail(state, link);
   if ((cvReset || allReset) && link.ShowResetPredictions) link.ShowResetPredictions(true);
   if (link.ShowDebug) link.ShowDebug("Exit Link_Values");

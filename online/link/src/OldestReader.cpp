@@ -110,8 +110,8 @@ void ReadOldestHead(textio::ListReader& reader, const std::vector<std::string>& 
                     OnlineState& state, DcsTagConfig& config) {
   const common::TagTable& tags = state.Displayed().Tags;
   Need(reader.NextItem());  // the controller name
-  state.Display.StampFile(common::FixedWidth(Need(reader.NextItem()), 10), std::nullopt);
-  state.Display.StampFile(std::nullopt, common::FixedWidth(Need(reader.NextItem()), 8));
+  online::StampDisplayedFile(state, common::FixedWidth(Need(reader.NextItem()), 10), std::nullopt);
+  online::StampDisplayedFile(state, std::nullopt, common::FixedWidth(Need(reader.NextItem()), 8));
   config.DcsType = NeedText(reader, state, "DcsType");
   config.LinkServer1 = NeedText(reader, state, "LinkServer1");
   config.LinkTopic = NeedText(reader, state, "LinkTopic");

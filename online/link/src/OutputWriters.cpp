@@ -10,7 +10,7 @@
 #include "OutputSet.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
-#include "torve/online/LabBiasValues.h"
+#include "torve/online/LabBias.h"
 #include "torve/online/Messages.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/processlink/Messages.h"
@@ -27,7 +27,8 @@ bool LinkIsOn(const online::OnlineState& state) {
 }
 
 void ClearLabBiasChanged(online::OnlineState& state, const LinkState& link) {
-  if (!common::TrimRight(link.Config.LabUpdateSwitchTag).empty()) state.LabBiases.NoteCarried();
+  if (!common::TrimRight(link.Config.LabUpdateSwitchTag).empty())
+    online::NoteLabUpdateCarried(state);
 }
 
 // The few values a standby plant or a failed cycle gets, in the order of the write part:

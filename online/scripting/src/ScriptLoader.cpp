@@ -1,4 +1,3 @@
-#include "ScriptChanges.h"
 #include "torve/fs/Resolve.h"
 #include "torve/scripting/ScriptFile.h"
 #include "torve/scripting/ScriptRuntime.h"
@@ -39,11 +38,11 @@ std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind k
   if (text.empty()) return std::nullopt;
   const bool pre = kind == ScriptKind::Pre;
   std::optional<script::ScriptError> error;
-  runtime.state.Display.RunScript([&](online::ControllerContext& displayed) {
-    if (pre) displayed.MvAsDvChanged = displayed.ModelChanged = 0;
+  online::RunScriptOnDisplayed(runtime.state, [&](online::ScriptedController& displayed) {
+    if (pre) displayed.ClearChangeMarks();
     const ScriptRuntime::RunScope scope(runtime, displayed);
     error = engine.AddCode(text);
-    if (!error && pre) ApplyScriptChanges(runtime, displayed);
+    if (!error && pre) displayed.WriteChanges(runtime.state);
   });
   return error;
 }

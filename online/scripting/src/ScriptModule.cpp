@@ -67,19 +67,19 @@ Pair ModelPair(const online::ControllerContext& c, const Value& ixCV, const Valu
 }
 
 void GetModel(ScriptTarget& t, Args a, bool dv) {
-  const Pair pair = ModelPair(t.context, *a[0], *a[1], dv);
+  const Pair pair = ModelPair(t.controller.Controller(), *a[0], *a[1], dv);
   if (pair.refusal == 0) {
-    const auto& params = t.context.Model.ModelParams[pair.cv][pair.input];
+    const auto& params = t.controller.Model.ModelParams[pair.cv][pair.input];
     *a[2] = Value::Single(params[common::ModelGain]);
     *a[3] = Value::Single(params[common::ModelTau]);
     *a[4] = Value::Single(params[common::ModelDelay]);
-    *a[5] = Value::String(std::string(1, t.context.Model.ModelSource[pair.cv][pair.input]));
+    *a[5] = Value::String(std::string(1, t.controller.Model.ModelSource[pair.cv][pair.input]));
   }
   Give(*a[6], pair.refusal);
 }
 
 void SetModel(ScriptTarget& t, Args a, bool dv) {
-  const Pair pair = ModelPair(t.context, *a[0], *a[1], dv);
+  const Pair pair = ModelPair(t.controller.Controller(), *a[0], *a[1], dv);
   if (pair.refusal != 0) return Give(*a[6], pair.refusal);
   const auto gain = values::NumberOf(*a[2]);
   const auto tau = values::NumberOf(*a[3]);
@@ -92,36 +92,36 @@ void SetModel(ScriptTarget& t, Args a, bool dv) {
   const float g = values::StoredSingle(*a[2], gain);
   const float tc = values::StoredSingle(*a[3], tau);
   const float dt = values::StoredSingle(*a[4], delay);
-  auto& params = t.context.Model.ModelParams[pair.cv][pair.input];
+  auto& params = t.controller.Model.ModelParams[pair.cv][pair.input];
   params[common::ModelGain] = g;
   params[common::ModelTau] = tc;
   params[common::ModelDelay] = dt;
-  t.context.Model.ModelSource[pair.cv][pair.input] = *source;
+  t.controller.Model.ModelSource[pair.cv][pair.input] = *source;
   Give(*a[6], 0);
-  t.context.ModelChanged = MarkSet;
+  t.controller.ModelChanged = MarkSet;
 }
 
 void GetDisturbance(ScriptTarget& t, Args a) {
-  const Pair pair = ModelPair(t.context, *a[0], *a[1], false);
+  const Pair pair = ModelPair(t.controller.Controller(), *a[0], *a[1], false);
   if (pair.refusal == 0) {
-    *a[2] = Value::Integer(t.context.MvAsDvMatrix[pair.cv][pair.input] == 1 ? 1 : 0);
+    *a[2] = Value::Integer(t.controller.MvAsDvMatrix[pair.cv][pair.input] == 1 ? 1 : 0);
   }
   Give(*a[3], pair.refusal);
 }
 
 void SetDisturbance(ScriptTarget& t, Args a) {
-  const Pair pair = ModelPair(t.context, *a[0], *a[1], false);
+  const Pair pair = ModelPair(t.controller.Controller(), *a[0], *a[1], false);
   if (pair.refusal != 0) return Give(*a[3], pair.refusal);
   const auto mark = values::NumberOf(*a[2]);
   if (!mark || !(*mark >= 0 && *mark <= 1)) return Give(*a[3], 3);
-  t.context.MvAsDvMatrix[pair.cv][pair.input] = values::RoundedWhole(*mark);
+  t.controller.MvAsDvMatrix[pair.cv][pair.input] = values::RoundedWhole(*mark);
   Give(*a[3], 0);
-  t.context.MvAsDvChanged = MarkSet;
+  t.controller.MvAsDvChanged = MarkSet;
 }
 
 void ResetCv(ScriptTarget& t, Args a) {
-  const auto ix = values::IndexIn(*a[0], NumCV(t.context));
-  if (ix) t.context.Tuning.Cv[*ix].CvResetFlag = 1;
+  const auto ix = values::IndexIn(*a[0], NumCV(t.controller.Controller()));
+  if (ix) t.controller.Tuning.Cv[*ix].CvResetFlag = 1;
   Give(*a[1], ix ? 0 : 1);
 }
 
@@ -160,7 +160,9 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
   r["SET_MODELCVDV"] = [](ScriptTarget& t, Args a) { SetModel(t, a, true); };
   r["GET_CVMVDV"] = GetDisturbance;
   r["SET_CVMVDV"] = SetDisturbance;
-  r["SET_CVRESETALL"] = [](ScriptTarget& t, Args) { online::ResetPredictions(t.state, t.context); };
+  r["SET_CVRESETALL"] = [](ScriptTarget& t, Args) {
+    online::ResetPredictions(t.state, t.controller.Controller());
+  };
   r["SET_CVRESET"] = ResetCv;
 
   const auto memoryBound = [](const ScriptTarget&) { return ScriptMemorySize; };

@@ -1,7 +1,6 @@
-#include "ScriptChanges.h"
 #include "torve/common/Helpers.h"
 #include "torve/forms/Services.h"
-#include "torve/online/TagModelFiles.h"
+#include "torve/scripting/ScriptRuntime.h"
 #include "torve/scripting/ScriptTexts.h"
 
 namespace torve::scripting {
@@ -22,9 +21,9 @@ bool Runnable(ScriptRuntime& runtime, ScriptKind kind, const online::ControllerC
          runtime.EngineOf(kind) != nullptr && runtime.scripts.LoadedFor == context.Name;
 }
 
-// Runs the script's text in its engine on `context`, noting a run-time error.
-void Execute(ScriptRuntime& runtime, ScriptKind kind, online::ControllerContext& context) {
-  const ScriptRuntime::RunScope scope(runtime, context);
+// Runs the script's text in its engine on `controller`, noting a run-time error.
+void Execute(ScriptRuntime& runtime, ScriptKind kind, online::ScriptedController& controller) {
+  const ScriptRuntime::RunScope scope(runtime, controller);
   // The text is copied: a save during the run replaces it.
   const std::string text = runtime.Text(kind);
   if (const auto error = runtime.EngineOf(kind)->ExecuteStatement(text)) {
@@ -34,34 +33,22 @@ void Execute(ScriptRuntime& runtime, ScriptKind kind, online::ControllerContext&
 
 }  // namespace
 
-void ApplyScriptChanges(ScriptRuntime& runtime, online::ControllerContext& context) {
-  if (context.MvAsDvChanged != 0) {
-    online::MatrixToMvAsDv(context);
-    int result = 0;
-    online::WriteTagFile(runtime.state, context, result);
-    context.MvAsDvChanged = 0;
-  }
-  if (context.ModelChanged != 0) {
-    online::WriteModelFile(runtime.state, context);
-    context.ModelChanged = 0;
-  }
-}
-
 bool RunFailed(const online::OnlineState& state, ScriptKind kind) {
   if (kind == ScriptKind::Pre) return state.Scripts.Pre().Failed();
   return state.Scripts.Post().Failed();
 }
 
-void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context) {
+void PreProcessStep(ScriptRuntime& runtime, online::ScriptedController& controller) {
+  const online::ControllerContext& context = controller.Controller();
   if (!Runnable(runtime, ScriptKind::Pre, context)) return;
   Show(runtime, PreScriptStatus);
   Wait(StatusWait);
   online::OnlineState& state = runtime.state;
-  context.MvAsDvChanged = context.ModelChanged = 0;
+  controller.ClearChangeMarks();
   state.Scripts.Pre().ClearMarks();
   // The engine and text are taken as the wait left them; a save meanwhile may have emptied them.
-  if (Runnable(runtime, ScriptKind::Pre, context)) Execute(runtime, ScriptKind::Pre, context);
-  ApplyScriptChanges(runtime, context);
+  if (Runnable(runtime, ScriptKind::Pre, context)) Execute(runtime, ScriptKind::Pre, controller);
+  controller.WriteChanges(state);
   if (RunFailed(state, ScriptKind::Pre)) {
     Show(runtime, PreScriptErrorStatus);
     Wait(StatusWait);
@@ -74,7 +61,10 @@ void PostProcessRun(ScriptRuntime& runtime, online::ControllerContext& context) 
   Wait(StatusWait);
   online::OnlineState& state = runtime.state;
   state.Scripts.Post().ClearMarks();
-  if (Runnable(runtime, ScriptKind::Post, context)) Execute(runtime, ScriptKind::Post, context);
+  if (Runnable(runtime, ScriptKind::Post, context)) {
+    online::ScriptedController controller(context);
+    Execute(runtime, ScriptKind::Post, controller);
+  }
 }
 
 }  // namespace torve::scripting

@@ -11,8 +11,8 @@ ScriptRuntime::ScriptRuntime(online::OnlineState& s, script::Limits limits, ui::
       limits_(limits),
       engineClock_(engineClock),
       host_([this](const std::function<void(ScriptTarget&)>& call) {
-        OnContext([&](online::ControllerContext& context) {
-          ScriptTarget target{state, context, scripts.Memory, MiscTagCount ? MiscTagCount() : 0,
+        OnController([&](online::ScriptedController& controller) {
+          ScriptTarget target{state, controller, scripts.Memory, MiscTagCount ? MiscTagCount() : 0,
                               SetMiscTag};
           call(target);
         });
@@ -28,11 +28,11 @@ std::unique_ptr<script::Engine> ScriptRuntime::NewEngine() {
   return engine;
 }
 
-void ScriptRuntime::OnContext(const std::function<void(online::ControllerContext&)>& act) {
+void ScriptRuntime::OnController(const std::function<void(online::ScriptedController&)>& act) {
   if (running_ != nullptr) {
     act(*running_);
   } else {
-    state.Display.RunScript(act);
+    online::RunScriptOnDisplayed(state, act);
   }
 }
 

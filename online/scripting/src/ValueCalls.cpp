@@ -13,7 +13,7 @@ namespace {
 using script::Value;
 using values::Give;
 using Slot = std::variant<float*, int*, std::string*>;
-using Locate = Slot (*)(online::ControllerContext&, int);
+using Locate = Slot (*)(online::ScriptedController&, int);
 
 enum class Bound { Mv, Cv, Dv, Trajectory };
 
@@ -37,7 +37,7 @@ struct ValueCall {
   Locate locate;
 };
 
-#define TORVE_SLOT(expr) [](online::ControllerContext& c, int i) -> Slot { return &(expr); }
+#define TORVE_SLOT(expr) [](online::ScriptedController& c, int i) -> Slot { return &(expr); }
 
 const ValueCall Table[] = {
     {"GET_MVSP", "SET_MVSP", Bound::Mv, Kind::Number,
@@ -211,12 +211,12 @@ bool RunValueCall(std::string_view name, ScriptTarget& target,
     const bool isGet = name == call.get;
     const bool isSet = call.set != nullptr && name == call.set;
     if (!isGet && !isSet) continue;
-    const auto ix = values::IndexIn(*args[0], BoundOf(call.bound, target.context));
+    const auto ix = values::IndexIn(*args[0], BoundOf(call.bound, target.controller.Controller()));
     if (!ix) {
       Give(*args[2], 1);
       return true;
     }
-    const Slot slot = call.locate(target.context, *ix);
+    const Slot slot = call.locate(target.controller, *ix);
     if (isGet) {
       *args[1] = GetValue(call.kind, slot);
       Give(*args[2], 0);

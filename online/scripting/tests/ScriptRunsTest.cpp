@@ -53,12 +53,12 @@ class ScriptRuns : public testing::ScriptFixture {
   }
   // The pre-process step of a display pass on the displayed controller.
   void PreStep() {
-    state.Display.RunScript(
-        [this](online::ControllerContext& shown) { PreProcessStep(runtime, shown); });
+    online::RunScriptOnDisplayed(
+        state, [this](online::ScriptedController& shown) { PreProcessStep(runtime, shown); });
   }
   int Read() {
     int result = -7;
-    state.Display.ReadResults(state, result);
+    online::ReadDisplayedResults(state, result);
     return result;
   }
   // A new simulation output file, so that the next reading takes it.
@@ -253,7 +253,8 @@ TEST_F(ScriptRuns, AnotherControllersScriptsDoNotRun) {
   runtime.scripts.Memory.ScriptCounters = {};
   online::ControllerContext other = online::MakeContext(state.StartUp().OnlineDir, "PU02", 1);
   other.Tags = c().Tags;
-  PreProcessStep(runtime, other);
+  online::ScriptedController scripted(other);
+  PreProcessStep(runtime, scripted);
   runtime.state.Hooks.RunPostScript(state, other);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[1], 0);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[2], 0);

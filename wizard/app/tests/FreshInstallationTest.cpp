@@ -71,7 +71,7 @@ TEST(FreshInstallation, ClonesTheShippedTemplateWhoseLinkSetUpGoesOnline) {
   onlineState.Queue.HoldEntries("COLUMN", {{.QueueName = common::FixedWidth("COLUMN", 8)}});
   onlineState.Queue.SelectEntry(1);
   onlineState.Display.Load(online::MakeContext(online, "COLUMN", 1));
-  onlineState.Display.ReadTags(onlineState);
+  online::ReadDisplayedTags(onlineState);
   ASSERT_EQ(common::TrimRight(onlineState.Displayed().Tags.InputNames[1]), "FIC101");
   processlink::LinkState link;
   EXPECT_TRUE(processlink::ReadInterfaceFile(onlineState, link));

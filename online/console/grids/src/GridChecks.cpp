@@ -19,7 +19,7 @@ namespace {
 
 using common::Unbounded;
 using G = OperatorGrid;
-using Target = float& (*)(common::TuningData&, int index);
+using Target = online::TuningValueField;
 
 enum class Side { Upper, Lower };
 
@@ -55,37 +55,13 @@ struct NumberCheck {
   Target target;
 };
 
-// The float of `Field` of variable `index` in the CV, MV or DV tuning table.
-template <float common::CvTuning::*Field>
-float& Cv(common::TuningData& t, int index) {
-  return t.Cv[static_cast<std::size_t>(index)].*Field;
-}
-template <float common::MvTuning::*Field>
-float& Mv(common::TuningData& t, int index) {
-  return t.Mv[static_cast<std::size_t>(index)].*Field;
-}
-template <float common::DvTuning::*Field>
-float& Dv(common::TuningData& t, int index) {
-  return t.Dv[static_cast<std::size_t>(index)].*Field;
-}
-float& TrajectoryPenalty(common::TuningData& t, int index) {
-  return t.TrajectoryPenalty[static_cast<std::size_t>(index)];
-}
-
 using CvT = common::CvTuning;
 using MvT = common::MvTuning;
 using DvT = common::DvTuning;
 
 const std::vector<RangeCheck>& RangeChecks() {
   static const std::vector<RangeCheck> checks = {
-      {G::Cv,
-       19,
-       Side::Upper,
-       {1, 2, 11, 12, 20},
-       {},
-       CvValidHighText,
-       true,
-       &Cv<&CvT::CvValidHigh>},
+      {G::Cv, 19, Side::Upper, {1, 2, 11, 12, 20}, {}, CvValidHighText, true, &CvT::CvValidHigh},
       {G::Cv,
        11,
        Side::Upper,
@@ -93,16 +69,9 @@ const std::vector<RangeCheck>& RangeChecks() {
        {19},
        CvTargetHighHighText,
        true,
-       &Cv<&CvT::CvTargetHighHigh>},
-      {G::Cv,
-       1,
-       Side::Upper,
-       {2, 12, 20},
-       {11, 19},
-       CvTargetHighText,
-       true,
-       &Cv<&CvT::CvTargetHigh>},
-      {G::Cv, 2, Side::Lower, {12, 20}, {1, 11, 19}, CvTargetLowText, true, &Cv<&CvT::CvTargetLow>},
+       &CvT::CvTargetHighHigh},
+      {G::Cv, 1, Side::Upper, {2, 12, 20}, {11, 19}, CvTargetHighText, true, &CvT::CvTargetHigh},
+      {G::Cv, 2, Side::Lower, {12, 20}, {1, 11, 19}, CvTargetLowText, true, &CvT::CvTargetLow},
       {G::Cv,
        12,
        Side::Lower,
@@ -110,32 +79,32 @@ const std::vector<RangeCheck>& RangeChecks() {
        {1, 2, 11, 19},
        CvTargetLowLowText,
        true,
-       &Cv<&CvT::CvTargetLowLow>},
-      {G::Cv, 20, Side::Lower, {}, {1, 2, 11, 12, 19}, CvValidLowText, true, &Cv<&CvT::CvValidLow>},
-      {G::Mv, 14, Side::Upper, {1, 2, 15}, {}, MvValidHighText, true, &Mv<&MvT::MvValidHigh>},
-      {G::Mv, 1, Side::Upper, {2, 15}, {14}, MvLimitHighText, true, &Mv<&MvT::MvLimitHigh>},
-      {G::Mv, 2, Side::Lower, {15}, {1, 14}, MvLimitLowText, true, &Mv<&MvT::MvLimitLow>},
-      {G::Mv, 15, Side::Lower, {}, {14, 1, 2}, MvValidLowText, true, &Mv<&MvT::MvValidLow>},
-      {G::Dv, 5, Side::Upper, {6}, {}, DvValidHighText, false, &Dv<&DvT::DvValidHigh>},
-      {G::Dv, 6, Side::Lower, {}, {5}, DvValidLowText, false, &Dv<&DvT::DvValidLow>},
+       &CvT::CvTargetLowLow},
+      {G::Cv, 20, Side::Lower, {}, {1, 2, 11, 12, 19}, CvValidLowText, true, &CvT::CvValidLow},
+      {G::Mv, 14, Side::Upper, {1, 2, 15}, {}, MvValidHighText, true, &MvT::MvValidHigh},
+      {G::Mv, 1, Side::Upper, {2, 15}, {14}, MvLimitHighText, true, &MvT::MvLimitHigh},
+      {G::Mv, 2, Side::Lower, {15}, {1, 14}, MvLimitLowText, true, &MvT::MvLimitLow},
+      {G::Mv, 15, Side::Lower, {}, {14, 1, 2}, MvValidLowText, true, &MvT::MvValidLow},
+      {G::Dv, 5, Side::Upper, {6}, {}, DvValidHighText, false, &DvT::DvValidHigh},
+      {G::Dv, 6, Side::Lower, {}, {5}, DvValidLowText, false, &DvT::DvValidLow},
   };
   return checks;
 }
 
 const std::vector<NumberCheck>& NumberChecks() {
   static const std::vector<NumberCheck> checks = {
-      {G::Cv, 7, &kCvNonNegative, &Cv<&CvT::CvPenaltyHigh>},
-      {G::Cv, 8, &kCvNonNegative, &Cv<&CvT::CvPenaltyLow>},
-      {G::Cv, 9, &kCvNonNegative, &Cv<&CvT::CvPenaltyRamp>},
-      {G::Cv, 13, &kCvNonNegative, &Cv<&CvT::CvPenaltyHighHigh>},
-      {G::Cv, 14, &kCvNonNegative, &Cv<&CvT::CvPenaltyLowLow>},
-      {G::Cv, 15, &kCvNonNegative, &Cv<&CvT::CvMaxDevHigh>},
-      {G::Cv, 16, &kCvNonNegative, &Cv<&CvT::CvMaxDevLow>},
-      {G::Mv, 6, &kMvNonNegative, &Mv<&MvT::MvMoveSize>},
-      {G::Mv, 8, &kMvNonNegative, &Mv<&MvT::MvMovePenalty>},
-      {G::Mv, 7, &kMvNumeric, &Mv<&MvT::MvMoveCost>},
-      {G::Mv, 18, &kMvNumeric, &Mv<&MvT::MvRestValue>},
-      {G::Trajectory, 1, &kTrajectoryPenalty, &TrajectoryPenalty},
+      {G::Cv, 7, &kCvNonNegative, &CvT::CvPenaltyHigh},
+      {G::Cv, 8, &kCvNonNegative, &CvT::CvPenaltyLow},
+      {G::Cv, 9, &kCvNonNegative, &CvT::CvPenaltyRamp},
+      {G::Cv, 13, &kCvNonNegative, &CvT::CvPenaltyHighHigh},
+      {G::Cv, 14, &kCvNonNegative, &CvT::CvPenaltyLowLow},
+      {G::Cv, 15, &kCvNonNegative, &CvT::CvMaxDevHigh},
+      {G::Cv, 16, &kCvNonNegative, &CvT::CvMaxDevLow},
+      {G::Mv, 6, &kMvNonNegative, &MvT::MvMoveSize},
+      {G::Mv, 8, &kMvNonNegative, &MvT::MvMovePenalty},
+      {G::Mv, 7, &kMvNumeric, &MvT::MvMoveCost},
+      {G::Mv, 18, &kMvNumeric, &MvT::MvRestValue},
+      {G::Trajectory, 1, &kTrajectoryPenalty, online::TrajectoryPenaltyField{}},
   };
   return checks;
 }
@@ -248,7 +217,7 @@ GridCheckResult CheckNumber(const NumberCheck& check, std::string_view typed, co
 }  // namespace
 
 bool HasCheck(OperatorGrid grid, int col) {
-  return Find(RangeChecks(), grid, col) != nullptr || Find(NumberChecks(), grid, col) != nullptr;
+  return CheckedField(grid, col).has_value();
 }
 
 std::optional<GridCheckResult> CheckGridCell(OperatorGrid grid, int col, std::string_view typed,
@@ -262,12 +231,10 @@ std::optional<GridCheckResult> CheckGridCell(OperatorGrid grid, int col, std::st
   return std::nullopt;
 }
 
-void StoreChecked(OperatorGrid grid, int col, common::TuningData& tuning, int index, float value) {
-  if (const RangeCheck* range = Find(RangeChecks(), grid, col)) {
-    range->target(tuning, index) = value;
-  } else if (const NumberCheck* number = Find(NumberChecks(), grid, col)) {
-    number->target(tuning, index) = value;
-  }
+std::optional<online::TuningValueField> CheckedField(OperatorGrid grid, int col) {
+  if (const RangeCheck* range = Find(RangeChecks(), grid, col)) return range->target;
+  if (const NumberCheck* number = Find(NumberChecks(), grid, col)) return number->target;
+  return std::nullopt;
 }
 
 }  // namespace torve::console::grids

@@ -1,6 +1,8 @@
 #include "torve/console/grids/OperatorGrids.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
@@ -152,9 +154,9 @@ bool OperatorGrids::CheckCommit(int n, int row, int col, std::string& text) {
                ui::Icon::Exclamation, online::OnlineTitle);
   }
   text = result->text;
-  w_.state.Display.TakeOperatorEdit([&](common::TuningData& tuning, common::ProcessData&) {
-    StoreChecked(grid, col, tuning, row - 1, result->stored);
-  });
+  if (const auto field = CheckedField(grid, col)) {
+    online::EditDisplayed(w_.state, online::TuningValueEdit{*field, row - 1, result->stored});
+  }
   // A refused text is the cell's previous one, so the commit writes it back and moves on.
   return true;
 }
@@ -175,45 +177,45 @@ void OperatorGrids::ToggleGridCell(int n) {
   const auto kind = static_cast<OperatorGrid>(n);
   if (KindOf(kind, col) == CellKind::Toggle) {
     const std::string shown = common::TrimRight(grid.TextMatrix(row, col));
-    const auto set = [&](const std::string& word, std::string& table) {
+    // The grid shows the next word, and the table takes it padded.
+    const auto next = [&](const std::vector<std::string>& words, const char* first) {
+      const std::string word = screens::NextWord(words, shown, first);
       grid.SetTextMatrix(row, col, word);
-      table = Padded(word);
+      return Padded(word);
     };
-    const std::size_t i = static_cast<std::size_t>(row - 1);
-    w_.state.Display.TakeOperatorEdit(
-        [&](common::TuningData& tuning, common::ProcessData& process) {
-          if (kind == OperatorGrid::Cv && col == 10) {
-            set(screens::NextWord({"ON", "OFF", "CALC"}, shown, "CALC"), process.Cv[i].CvStatus);
-          } else if (kind == OperatorGrid::Cv) {
-            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Cv[i].CvCritical);
-          } else if (kind == OperatorGrid::Mv && col == 11) {
-            set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Mv[i].MvStatus);
-          } else if (kind == OperatorGrid::Mv && col == 13) {
-            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Mv[i].MvCritical);
-          } else if (kind == OperatorGrid::Mv && col == 16) {
-            const std::string word = screens::NextWord({"DIR", "REV"}, shown, "DIR");
-            grid.SetTextMatrix(row, col, word);
-            tuning.Mv[i].MvAction = word == "DIR" ? 1 : -1;
-          } else if (kind == OperatorGrid::Mv) {
-            FlipRestPoint(row, tuning.Mv[i].MvRestPoint);
-          } else if (col == 2) {
-            set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Dv[i].DvStatus);
-          } else {
-            set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Dv[i].DvCritical);
-          }
-        });
+    const int i = row - 1;
+    const auto edit = [&](const online::OperatorEdit& e) { online::EditDisplayed(w_.state, e); };
+    using online::VariableBlock;
+    if (kind == OperatorGrid::Cv && col == 10) {
+      edit(online::StatusEdit{VariableBlock::Cv, i, next({"ON", "OFF", "CALC"}, "CALC")});
+    } else if (kind == OperatorGrid::Cv) {
+      edit(online::CriticalEdit{VariableBlock::Cv, i, next({"YES", "NO"}, "YES")});
+    } else if (kind == OperatorGrid::Mv && col == 11) {
+      edit(online::StatusEdit{VariableBlock::Mv, i, next({"ON", "OFF"}, "ON")});
+    } else if (kind == OperatorGrid::Mv && col == 13) {
+      edit(online::CriticalEdit{VariableBlock::Mv, i, next({"YES", "NO"}, "YES")});
+    } else if (kind == OperatorGrid::Mv && col == 16) {
+      const std::string word = screens::NextWord({"DIR", "REV"}, shown, "DIR");
+      grid.SetTextMatrix(row, col, word);
+      edit(online::MvActionEdit{i, word == "DIR" ? 1 : -1});
+    } else if (kind == OperatorGrid::Mv) {
+      edit(online::MvRestPointEdit{i, FlipRestPoint(row)});
+    } else if (col == 2) {
+      edit(online::StatusEdit{VariableBlock::Dv, i, next({"ON", "OFF"}, "ON")});
+    } else {
+      edit(online::CriticalEdit{VariableBlock::Dv, i, next({"YES", "NO"}, "YES")});
+    }
   }
   forms::SetHourglass(false);
 }
 
-void OperatorGrids::FlipRestPoint(int row, std::string& table) {
+std::string OperatorGrids::FlipRestPoint(int row) {
   forms::Grid& grid = w_.mvGrid;
   const std::string shown = common::TrimRight(grid.TextMatrix(row, kMvRestPointCol));
   if (shown == "YES") {
     grid.SetTextMatrix(row, kMvRestPointCol, "NO");
-    table = Padded("NO");
     grid.SetBackColorAt(row, kMvRestValueCol, NotApplicable);
-    return;
+    return Padded("NO");
   }
   const common::TagTable& tags = w_.state.Displayed().Tags;
   int restPoints = 0;
@@ -225,12 +227,11 @@ void OperatorGrids::FlipRestPoint(int row, std::string& table) {
     ui::MsgBox(forms::Env().Dialogs(),
                RestPointLimitText + textio::FormatNumber(std::max(limit, 0), RestLimitPattern),
                ui::Buttons::OK, ui::Icon::Exclamation, online::OnlineTitle);
-    table = Padded(shown);
-    return;
+    return Padded(shown);
   }
   grid.SetTextMatrix(row, kMvRestPointCol, "YES");
-  table = Padded("YES");
   grid.SetBackColorAt(row, kMvRestValueCol, Applicable);
+  return Padded("YES");
 }
 
 void OperatorGrids::CopyGridToClipboard(int n) {

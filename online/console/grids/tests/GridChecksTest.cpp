@@ -199,7 +199,7 @@ TEST(GridChecks, EachCheckedColumnStoresIntoItsOwnTable) {
   };
   for (const Target& target : targets) {
     common::TuningData tuning;
-    StoreChecked(target.grid, target.col, tuning, 3, 42.5f);
+    online::TuningValueOf(tuning, CheckedField(target.grid, target.col).value(), 3) = 42.5f;
     EXPECT_EQ(target.read(tuning), 42.5f) << static_cast<int>(target.grid) << "/" << target.col;
     EXPECT_TRUE(HasCheck(target.grid, target.col));
   }

@@ -39,8 +39,8 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
 
   host.SetDebugPoint("Timer2 - 6");
   if (displayed && host.GridEditPending() == -1) {
-    state.Display.WriteTuning(state);
-    state.Display.WriteProcessData(state);
+    online::WriteDisplayedTuning(state);
+    online::WriteDisplayedProcessData(state);
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer2 - 7");

@@ -1,10 +1,8 @@
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
 
 #include "PassHelpers.h"
-#include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/console/ControllerModes.h"
 #include "torve/console/CycleTexts.h"
@@ -13,7 +11,7 @@
 #include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/CyclePass.h"
-#include "torve/online/LabBiasValues.h"
+#include "torve/online/LabBias.h"
 #include "torve/online/Results.h"
 #include "torve/textio/FormatPattern.h"
 
@@ -53,12 +51,7 @@ void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
     host.UpdateLabBias();
     return;
   }
-  if (!state.LinkControl.IsOn(q)) return;
-  const int numCV = std::clamp(state.Displayed().Tags.NumCV, 0, common::MaxCV);
-  state.Display.TakePlantValues([&](common::TuningData&, common::ProcessData& process) {
-    for (int j = 1; j <= numCV; ++j) process.Cv[j].CvProcessValue = state.CvDcsValue[j];
-  });
-  state.LabBiases.ClearCvs(numCV);
+  if (state.LinkControl.IsOn(q)) online::TakeCvPlantValuesWithoutLabUpdate(state);
 }
 
 // Steps on the displayed controller, which is entry q: its files in, the plant, the script step,
@@ -66,14 +59,14 @@ void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
 void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   host.SetDebugPoint("Timer1 - 2");
   if (host.GridEditPending() == -1) {
-    state.Display.WriteTuning(state);
-    state.Display.WriteProcessData(state);
+    online::WriteDisplayedTuning(state);
+    online::WriteDisplayedProcessData(state);
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer1 - 3");
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTuning(state);
   host.SetDebugPoint("Timer1 - 4");
-  state.Display.ReadProcessData(state);
+  online::ReadDisplayedProcessData(state);
   host.SetDebugPoint("Timer1 - 5");
   ReadDisplayedResults(state);
   host.SetDebugPoint("Timer1 - 6");
@@ -83,8 +76,8 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   if (state.Hooks.Link != nullptr) state.Hooks.Link->Read_DDEFile();
   TakePlantValues(state, host, q);
   host.PreScriptStep();
-  state.Display.WriteProcessData(state);
-  state.Display.WriteTuning(state);
+  online::WriteDisplayedProcessData(state);
+  online::WriteDisplayedTuning(state);
 }
 
 // A look again at a plant input not yet taken reads the input only; values it takes go into the
@@ -98,7 +91,7 @@ void LookAgain(online::OnlineState& state, CycleHost& host) {
     const int q = state.Queue.Index();
     if (q >= 1 && state.LinkInput.Status(q) == 1) {
       TakePlantValues(state, host, q);
-      state.Display.WriteProcessData(state);
+      online::WriteDisplayedProcessData(state);
     }
     WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
   });

@@ -23,7 +23,7 @@ void WaitSeconds(float seconds) {
 
 void ReadDisplayedResults(online::OnlineState& state) {
   int resultsCode = 0;
-  state.Display.ReadResults(state, resultsCode);
+  online::ReadDisplayedResults(state, resultsCode);
   if (!state.Diagnostics.AlarmMessage().empty()) return;
   const int displayed = state.Queue.Index();
   const std::string* held = displayed >= 1 ? online::SchedulerNote(state, displayed) : nullptr;

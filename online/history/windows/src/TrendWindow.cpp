@@ -40,7 +40,7 @@ TrendWindow::TrendWindow(online::OnlineState& state, forms::Form& mainWindow)
 bool TrendWindow::LoadData() {
   console::NoteOpenedOverMainWindow(state.Dialogs, online::Dialog::Trends);
   int code = 0;
-  state.Display.ReadResults(state, code);
+  online::ReadDisplayedResults(state, code);
   if (code == online::ResultsRead) return true;
   ui::MsgBox(forms::Env().Dialogs(), NoTrendDataMessage, ui::Buttons::OK, ui::Icon::Exclamation,
              online::OnlineTitle);

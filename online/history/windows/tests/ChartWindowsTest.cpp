@@ -45,7 +45,7 @@ class ChartWindowsTest : public HistoryFixture {
   void PutResults() {
     PutRunResults();
     int code = -1;
-    state.Display.ReadResults(state, code);
+    online::ReadDisplayedResults(state, code);
     ASSERT_EQ(code, 0);
     online::testing::EditDisplayed(
         state, [&](online::ControllerContext& shown) { shown.ModelHorizon = H; });

@@ -65,7 +65,7 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
 
 void OnlineScripting::PreProcessStep(console::OnlineMainWindow& window) {
   Attach(window);
-  window.state.Display.RunScript([this](online::ControllerContext& displayed) {
+  online::RunScriptOnDisplayed(window.state, [this](online::ScriptedController& displayed) {
     scripting::PreProcessStep(runtime, displayed);
   });
 }

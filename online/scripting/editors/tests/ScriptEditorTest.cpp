@@ -362,8 +362,8 @@ TEST_F(ScriptEditorTest, ASaveDuringTheWaitBeforeARunIsWhatTheRunUses) {
     env.clock.StopTimer(timer);
     editor.Save();
   });
-  state.Display.RunScript(
-      [this](online::ControllerContext& shown) { PreProcessStep(runtime, shown); });
+  online::RunScriptOnDisplayed(
+      state, [this](online::ScriptedController& shown) { PreProcessStep(runtime, shown); });
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 1);
 }
 
@@ -389,15 +389,15 @@ TEST_F(ScriptEditorTest, ASaveFromInsideAHostCallReplacesTheEngineWhileItRuns) {
     }
     return 2;
   };
-  state.Display.RunScript(
-      [this](online::ControllerContext& shown) { PreProcessStep(runtime, shown); });
+  online::RunScriptOnDisplayed(
+      state, [this](online::ScriptedController& shown) { PreProcessStep(runtime, shown); });
   // The new text was loaded during the run; the old run went on to its end.
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[5], 1);
   EXPECT_EQ(state.Scripts.Pre().Text(), "Call SET_SCRIPTKOUNTER(4, 9, e)");
   runtime.scripts.Memory.ScriptCounters[4] = 0;
-  state.Display.RunScript(
-      [this](online::ControllerContext& shown) { PreProcessStep(runtime, shown); });
+  online::RunScriptOnDisplayed(
+      state, [this](online::ScriptedController& shown) { PreProcessStep(runtime, shown); });
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
 }
 

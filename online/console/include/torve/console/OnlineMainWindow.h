@@ -263,8 +263,6 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // Shows a message, noted as the dialog `dialog` open while it is.
   ui::Answer Ask(online::Dialog dialog, const std::string& text, ui::Icon icon,
                  ui::Buttons buttons);
-  // The model file again, with the horizon in run steps at the present run frequency.
-  void ReadModelInRunSteps();
   void WriteQueue();
   void ShowMode();
   void CloseSplash();

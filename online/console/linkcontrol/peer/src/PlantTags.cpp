@@ -88,9 +88,9 @@ online::ControllerContext WritePlantInterface(
   state.Queue.SelectEntry(1);
   state.LinkControl.SetPeriod(1, linkPeriod);
   state.Display.Load(online::MakeContext(onlineDir, name, 1));
-  state.Display.ReadTags(state);
-  state.Display.ReadModel(state);
-  state.Display.ReadTuning(state);
+  online::ReadDisplayedTags(state);
+  online::ReadDisplayedModel(state);
+  online::ReadDisplayedTuning(state);
   processlink::LinkState link;
   FillPlantTags(state.Displayed().Tags, linkProgram, link.Config);
   if (adjust) adjust(link.Config);

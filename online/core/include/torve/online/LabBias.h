@@ -27,4 +27,15 @@ std::optional<std::chrono::system_clock::time_point> LabSampleTimeOf(int year, i
 // yet handled as they were. Marks the biases changed whenever the switch was on.
 void UpdateLabBias(OnlineState& state);
 
+// The CVs' plant values taken without the lab update (the lab option is off): every CV's plant
+// value becomes its process value, and the CVs go on without a lab bias.
+void TakeCvPlantValuesWithoutLabUpdate(OnlineState& state);
+
+// The lab option was changed: no CV keeps the bias of the option before.
+void ForgetLabBiases(OnlineState& state);
+
+// The link wrote its outputs with a tag for the plant's lab update switch: the mark of a lab
+// update has been carried to the plant.
+void NoteLabUpdateCarried(OnlineState& state);
+
 }  // namespace torve::online

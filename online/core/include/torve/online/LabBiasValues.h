@@ -1,9 +1,12 @@
 #pragma once
 // The lab-sample bias of the displayed controller's CVs (1..40) and the mark that a lab update
 // ran, owned by the lab-bias update (LabBias.h, LabBias.cpp), which sets a CV's bias from a new
-// lab sample. The others read the biases (the process-data file, the grids) and change them only
-// through the calls below, each named for what happened: the predictions were reset, the plant's
-// values came in without the lab update, the lab option was changed, the link carried the mark.
+// lab sample. The online core changes them through the calls below, each named for what happened:
+// the predictions were reset, the plant's values came in without the lab update, the lab option
+// was changed, the link carried the mark, the program starts. The other modules read the biases
+// (the grids, the lab-model frame) and ask the lab-bias update for a change through its routines
+// (LabBias.h): the display pass and the lab-model menu (online/console), the link's output write
+// (online/link).
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,8 @@
 //   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
 //          queue module (OnlineQueue.h).
 //   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
-//          owned by the scripts (online/scripting).
+//          owned by the scripts (online/scripting); the main window asks them to switch a script
+//          and to forget the run marks (ScriptSwitches.h), the result reading reads them.
 //   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
 //          (StartUp.h) and read-only afterwards.
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
@@ -35,9 +36,12 @@
 //   Running  the controller the scheduler is running (RunningControllerState.h), owned by the
 //          scheduler (online/console cycles), which alone changes it.
 //   Display  the displayed controller's tables, results and file versions
-//          (DisplayedController.h), owned by the online core; Displayed() reads it.
+//          (DisplayedController.h), owned by the online core, which changes it through calls that
+//          name what happens; Displayed() reads it. The main window, its cycles, the trend window,
+//          the link and the scripts ask the core through the routines declared beside it.
 //   LabBiases  the displayed controller's lab biases and the mark of a lab update
-//          (LabBiasValues.h), owned by the lab-bias update (LabBias.h).
+//          (LabBiasValues.h), owned by the lab-bias update (LabBias.h); the display pass, the
+//          lab-model menu and the link's output write ask it through its routines.
 //   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
 //          the scheduler, the link's read pass and the history update note their events through

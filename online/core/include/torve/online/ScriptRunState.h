@@ -1,9 +1,10 @@
 #pragma once
 // The pre- and post-process scripts as the online program holds them, owned by the scripts
 // (online/scripting): the text loaded and its on/off switch, the marks a run sets (started,
-// finished, an error code) and the last load or run error. The scripts set them; the result
-// reading reads a run's marks and the menus switch a script on or off, each through the calls
-// below.
+// finished, an error code) and the last load or run error. Only the scripts change them, through
+// the calls below: the main window asks them to switch a script on or off and to forget the run
+// marks when another controller is displayed (ScriptSwitches.h); the result reading reads a run's
+// marks and the diagnostic list the last error.
 
 #include <string>
 #include <utility>

@@ -15,17 +15,18 @@
 
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"
+#include "torve/online/ScriptedController.h"
 #include "torve/script/Value.h"
 #include "torve/scripting/ScriptState.h"
 
 namespace torve::scripting {
 
-// What the calls act on: the controller the running script belongs to, the program's script
-// words and misc tag values, the script memory, the number of misc tags and the link's keeping of
-// a misc tag's value a script sets (none: SET_MISCTAG keeps nothing).
+// What the calls act on: the controller the running script belongs to, as a script may change it,
+// the program's script words and misc tag values, the script memory, the number of misc tags and
+// the link's keeping of a misc tag's value a script sets (none: SET_MISCTAG keeps nothing).
 struct ScriptTarget {
   online::OnlineState& state;
-  online::ControllerContext& context;
+  online::ScriptedController& controller;
   ScriptMemory& memory;
   int miscTagCount = 0;
   const std::function<void(int tag, float value)>& setMiscTag;

@@ -5,8 +5,9 @@
 //
 // Every load and run is held to the engine's time budget: a script that never ends becomes a
 // run-time error instead of holding the cycles. A compile or run-time error (the overrun among
-// them) of a load or run is noted with its line, column and text in OnlineState::ScriptErrorText,
-// which the diagnostic list shows; whether a run counts as failed stays with its marks.
+// them) of a load or run is noted with its line, column and text in the scripts' error text
+// (ScriptRunState), which the diagnostic list shows; whether a run counts as failed stays with its
+// marks.
 
 #include <functional>
 #include <optional>
@@ -43,7 +44,7 @@ class ScriptRuntime {
   // A new engine for VBScript holding "share" with its members global, and no code.
   std::unique_ptr<script::Engine> NewEngine();
 
-  // Makes `context` the calls' controller until the returned scope ends.
+  // Makes `controller` the calls' controller until the returned scope ends.
   class RunScope;
 
   // The text, switch and run marks of one script, its load error and engine.
@@ -63,18 +64,18 @@ class ScriptRuntime {
   ui::Clock* engineClock_;
   // Runs `act` on the controller the calls act on: the one whose load or run is under way, else
   // the displayed one, which a call outside a run changes as a script's run would.
-  void OnContext(const std::function<void(online::ControllerContext&)>& act);
+  void OnController(const std::function<void(online::ScriptedController&)>& act);
 
-  online::ControllerContext* running_ = nullptr;
+  online::ScriptedController* running_ = nullptr;
   std::optional<script::ScriptError> lastError_;
   ScriptHost host_;
 };
 
 class ScriptRuntime::RunScope {
  public:
-  RunScope(ScriptRuntime& runtime, online::ControllerContext& context)
+  RunScope(ScriptRuntime& runtime, online::ScriptedController& controller)
       : runtime_(runtime), previous_(runtime.running_) {
-    runtime.running_ = &context;
+    runtime.running_ = &controller;
   }
   ~RunScope() { runtime_.running_ = previous_; }
   RunScope(const RunScope&) = delete;
@@ -82,7 +83,7 @@ class ScriptRuntime::RunScope {
 
  private:
   ScriptRuntime& runtime_;
-  online::ControllerContext* previous_;
+  online::ScriptedController* previous_;
 };
 
 // Loads the displayed controller's script file of `kind` into a new engine (the previous one is
@@ -95,12 +96,13 @@ script::Engine& LoadScript(ScriptRuntime& runtime, ScriptKind kind);
 script::Engine& LoadPreScript(ScriptRuntime& runtime);
 script::Engine& LoadPostScript(ScriptRuntime& runtime);
 
-// The pre-process step of the link-and-display pass for `context`: when the pre-process script
-// has a text, is switched on and belongs to `context`, shows "PreScript", waits 0.2 s, clears the
-// change flags and the pre-script marks, runs the script, applies the MV-as-DV and model changes
-// (tag and model files rewritten) and, when the marks show a failure, shows "PreScript - Err"
-// and waits 0.2 s more. The failure's abort code comes with the next ReadResults.
-void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context);
+// The pre-process step of the link-and-display pass for `controller`: when the pre-process script
+// has a text, is switched on and belongs to `controller`, shows "PreScript", waits 0.2 s, clears
+// the change flags and the pre-script marks, runs the script, applies the MV-as-DV and model
+// changes (tag and model files rewritten) and, when the marks show a failure, shows
+// "PreScript - Err" and waits 0.2 s more. The failure's abort code comes with the next
+// ReadResults.
+void PreProcessStep(ScriptRuntime& runtime, online::ScriptedController& controller);
 
 // The post-process run of ReadResults on fresh results (its RunPostScript hook, plugged in where
 // the program is put together): shows "PostScript", waits 0.2 s, clears the post-script marks and

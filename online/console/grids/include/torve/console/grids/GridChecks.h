@@ -13,6 +13,7 @@
 
 #include "torve/common/TuningData.h"
 #include "torve/console/grids/GridColumns.h"
+#include "torve/online/OperatorEdit.h"
 
 namespace torve::console::grids {
 
@@ -33,8 +34,8 @@ bool HasCheck(OperatorGrid grid, int col);
 std::optional<GridCheckResult> CheckGridCell(OperatorGrid grid, int col, std::string_view typed,
                                              const RowTexts& row, std::string_view lineBreak);
 
-// Stores `value` into the table that column `col` of `grid` edits, at variable `index`; a column
-// without a check stores nothing.
-void StoreChecked(OperatorGrid grid, int col, common::TuningData& tuning, int index, float value);
+// The value of the tuning table that column `col` of `grid` edits; nothing for a column without a
+// check.
+std::optional<online::TuningValueField> CheckedField(OperatorGrid grid, int col);
 
 }  // namespace torve::console::grids

@@ -80,8 +80,9 @@ class OperatorGrids {
   void Design();
   void AttachGrid(int n);
   void ToggleGridCell(int n);
-  // Flips the rest point of the MV on `row` into `table`, within the number of rest points allowed.
-  void FlipRestPoint(int row, std::string& table);
+  // Flips the rest point of the MV on `row` in the grid, within the number of rest points allowed;
+  // returns the word its tuning row takes.
+  std::string FlipRestPoint(int row);
   bool MayOpen(int n, int row, int col);
   bool CheckCommit(int n, int row, int col, std::string& text);
   int QueueIndex() const;
