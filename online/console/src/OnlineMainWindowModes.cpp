@@ -13,6 +13,7 @@
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/QueueChanges.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
@@ -52,12 +53,10 @@ void OnlineMainWindow::cmdControl_Click() {
       return;
     }
     TurnOn(state, q);
-    WriteQueue();
   }
   if (ModeOf(state, q) == "OFF") {
     Ask(online::Dialog::Message, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK);
     RequestPredictStart(state, q);
-    WriteQueue();
   }
   ShowMode();
 }
@@ -72,7 +71,6 @@ void OnlineMainWindow::cmdPredict_Click() {
   } else {
     PredictFromRunning(state, q);
   }
-  WriteQueue();
   ShowMode();
 }
 
@@ -116,7 +114,6 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   }
   if (q >= 1 && ModeOf(state, q) != "OFF") {
     RequestStop(state, q);
-    WriteQueue();
     online::StopController(0);
   }
   state.Dialogs.NoteOpened(online::Dialog::Busy);
@@ -150,7 +147,7 @@ void OnlineMainWindow::controllerList_Click() {
     linkDisplayTimer.SetEnabled(true);
   };
   online::EndControllerNotes(state, state.Queue.Name(0));
-  state.Queue.ChooseCurrent(chosen);
+  online::ChooseCurrentController(state, chosen);
   state.Display.Load(online::MakeContext(state.StartUp().OnlineDir, chosen, -1));
   // The scripts loaded so far belong to the controller left: their failures do not count here.
   state.Scripts.ClearMarks();
@@ -208,7 +205,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
   state.RunSettings.ChooseRunFrequency(*value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
-  state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
+  online::ChooseRunPeriod(state, q, state.RunSettings.RunFrequency());
   WriteQueue();
   ReadModelInRunSteps();
   if (state.Ended) return;

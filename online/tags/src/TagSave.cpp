@@ -25,7 +25,7 @@ bool StopLinkBeforeSave(SaveHost& host) {
     return false;
   }
   state.LinkControl.TurnOff(q);
-  state.Queue.RequestStop(q);
+  state.Requests.Queue.AskStop(q);
   online::WriteOnlineQueue(state);
   processlink::WriteOutputs(state, host.link, -99);
   state.LinkControl.ForgetProcess();

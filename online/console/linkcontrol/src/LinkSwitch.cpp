@@ -137,7 +137,7 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w, int entry) {
   online::SettleMovesOnTheirWay(state_);
   state_.LinkControl.TurnOff(entry);
   w.LinkStatus.SetChecked(false);
-  state_.Queue.RequestStop(entry);
+  state_.Requests.Queue.AskStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   state_.Dialogs.NoteClosed(online::Dialog::Busy);

@@ -6,8 +6,12 @@
 //
 // Parts with one owner are types of their own, which the other parts read through const calls
 // and change only through the owner's calls:
-//   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
-//          queue module (OnlineQueue.h).
+//   Queue  the online queue and its start, stop and mode flags (QueueState.h), owned by the
+//          queue module (OnlineQueue.h): every part asks an entry's start, stop or mode change
+//          through the queue's inbox in Requests, which the queue takes as it is written, and the
+//          scheduler's serving and the operator's choices through its routines (QueueChanges.h).
+//   Requests  the requests posted to the owners of parts, one inbox per owner (OwnerRequests.h),
+//          each taken by its owner alone; every part may post.
 //   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
 //          owned by the scripts (online/scripting).
 //   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
@@ -36,8 +40,8 @@
 //          (LabBiasValues.h), owned by the lab-bias update (LabBias.h).
 //   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
-//          the scheduler, the link's read pass and the history update note their events through
-//          its calls.
+//          the scheduler and the link's read pass tell it their events through its routines
+//          (RunEvents.h), and the service factor is its one decision (UpdateServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
 //          pass (online/link); a script sets one through its call, the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
@@ -66,6 +70,7 @@
 #include "torve/online/LinkInputState.h"
 #include "torve/online/MiscTagValues.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/OwnerRequests.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/RunOutcomes.h"
@@ -150,8 +155,11 @@ struct OnlineState {
   RunningControllerState Running;
   int TagUpgradeAsked = 0;
 
-  // The online queue and its requests; the queue module owns it (QueueState.h).
+  // The online queue; the queue module owns it (QueueState.h).
   QueueState Queue;
+  // The requests posted to the owners of parts, one inbox per owner, each taken by its owner
+  // alone (OwnerRequests.h).
+  OwnerRequests Requests;
   // Each entry's link switch and link period and the link program's process; the link control
   // owns them (LinkControlState.h).
   LinkControlState LinkControl;
