@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
-#include <utility>
 
 #include "PassHelpers.h"
 #include "torve/common/ControllerRunFinding.h"
@@ -143,12 +142,6 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
   host.PlayRunSound();
 }
 
-// A run is due for entry i: until the result reading sends its moves, none of them reached the
-// plant, and its results are not taken. Only the displayed controller's moves go to the plant.
-void MarkMovesDue(online::OnlineState& state, int i) {
-  online::NoteRunCalled(state, i);
-}
-
 // The time between an entry's runs while the passes come at the tick: its period rounded up to
 // whole ticks.
 int RunSpacing(int period, int tick) {
@@ -209,7 +202,7 @@ bool RunComesDue(online::OnlineState& state, CycleHost& host, int i, int countdo
   if (!online::CountDownToRun(state, i, countdownFall)) return false;
   const bool missed =
       MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
-  MarkMovesDue(state, i);
+  online::NoteRunCalled(state, i);
   state.History.OweRecords(i, missed ? 2 : 1);
   return true;
 }
@@ -246,13 +239,13 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       online::StopCountdown(state, i);
     } else if (!RunnableOrSaid(state, i, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
-      MarkMovesDue(state, i);
+      online::NoteRunCalled(state, i);
       state.History.OweRecords(i, 1);
       TellRunNotMade(state, own);
       online::RestartCountdown(state, i);
       state.LastRunDue[i] = pass;
     } else {
-      MarkMovesDue(state, i);
+      online::NoteRunCalled(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
       state.History.OweRecords(i, 1);
       online::RestartCountdown(state, i);
