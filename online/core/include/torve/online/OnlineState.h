@@ -41,7 +41,7 @@
 //   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
 //          the scheduler and the link's read pass tell it their events through its routines
-//          (RunEvents.h), and the service factor is its one decision (UpdateServiceFactor).
+//          (RunEvents.h), and the service factor is its one decision (JudgeServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
 //          pass (online/link); a script sets one through its call, the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by

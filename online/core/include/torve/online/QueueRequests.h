@@ -25,7 +25,6 @@ struct QueueRequest {
   Kind kind = Kind::Stop;
   // For PredictFlag: 1 PREDICT, 0 CONTROL.
   int predict = 0;
-  bool operator==(const QueueRequest&) const = default;
 };
 
 class QueueRequests {

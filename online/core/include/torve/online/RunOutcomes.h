@@ -6,7 +6,7 @@
 // through the calls below, which name the event: the result reading, the history update, and the
 // result reading's routines (RunEvents.h) through which the scheduler (a run called, held back,
 // not made, stopped) and the link's read pass (a stop asked or withdrawn) tell it their events;
-// the factor the plant is told is noted by the one judgement of it (UpdateServiceFactor). Every
+// the factor the plant is told is noted by the one judgement of it (JudgeServiceFactor). Every
 // other part reads it through the const calls.
 
 #include <chrono>
