@@ -5,6 +5,7 @@
 
 #include "torve/common/Text.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/RunSettings.h"
 #include "torve/textio/Rounding.h"
 
 namespace torve::console {
@@ -19,9 +20,9 @@ namespace {
 
 // The entry's mode as its queue line now stands.
 void ShowMode(online::OnlineState& state, int entry) {
-  state.RunSettings.ShowMode(
-      entry, ModeFromFlags(state.Queue.StartFlag(entry), state.Queue.Countdown(entry),
-                           state.Queue.PredictFlag(entry)));
+  online::ShowMode(state, entry,
+                   ModeFromFlags(state.Queue.StartFlag(entry), state.Queue.Countdown(entry),
+                                 state.Queue.PredictFlag(entry)));
 }
 
 // Posts the entry's request to the queue, writes the queue, which takes it, and shows the mode its

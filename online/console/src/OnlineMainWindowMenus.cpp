@@ -14,6 +14,7 @@
 #include "torve/online/ContextTuningFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/Report.h"
 #include "torve/online/Results.h"
 
 namespace torve::console {
@@ -95,6 +96,8 @@ void OnlineMainWindow::LinkStatus_Click() {
 }
 
 void OnlineMainWindow::LinkFreq_Click() {
+  // The link period's questions and rewrite hold the window as the item's work.
+  const online::DialogOpen busy(state.Dialogs, online::Dialog::Busy);
   if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
 }
 
@@ -140,7 +143,10 @@ void OnlineMainWindow::mnuLinkDebug_Click() {
 }
 
 void OnlineMainWindow::ResetPred_Click() {
-  online::ResetPred_Click(state, state.Displayed());
+  if (Ask(online::Dialog::Message, online::WithLineBreaks(state, online::ResetQuestionText),
+          ui::Icon::Stop, ui::Buttons::YesNo) != ui::Answer::No) {
+    online::ResetPredictions(state, state.Displayed());
+  }
 }
 
 void OnlineMainWindow::mnuDbgFiles_Click() {

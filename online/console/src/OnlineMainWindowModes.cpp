@@ -16,7 +16,9 @@
 #include "torve/online/QueueChanges.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/RunSettings.h"
 #include "torve/online/TagModelFiles.h"
+#include "torve/processlink/PlantLink.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
@@ -128,8 +130,8 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   // The exit was declined: the controllers are served again, and a link library whose
   // communication was stopped shows as off, so that nothing reads its frozen values.
   if (linkLibrary) {
-    state.LinkControl.TurnOff(q);
-    state.LinkInput.ClearStatus(q);
+    if (state.Hooks.LinkControl != nullptr) state.Hooks.LinkControl->SwitchOff(q);
+    processlink::ForgetInputTaken(state.LinkInput, q);
   }
   linkDisplayTimer.SetEnabled(true);
   controlTimer.SetEnabled(true);
@@ -163,7 +165,7 @@ void OnlineMainWindow::controllerList_Click() {
   }
   // The chosen controller runs at its own period, and its horizon and link are its own.
   state.Display.PlaceInQueue(q);
-  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  online::TakeUpController(state, q);
   runFrequencyBox.SetText(textio::FormatNumber(state.RunSettings.RunFrequency(), "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
@@ -202,7 +204,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
     return;
   }
   online::ResetPredictions(state, state.Displayed());
-  state.RunSettings.ChooseRunFrequency(*value);
+  online::ChooseRunFrequency(state, *value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
   online::ChooseRunPeriod(state, q, state.RunSettings.RunFrequency());

@@ -22,11 +22,15 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
   link.WtOpc = &wtOpc;
   link.RtpOpc = &rtpOpc;
   program.state.Hooks.Link = &plantLink;
+  program.state.Hooks.LinkControl = &linkControl.Decisions();
   program.state.Hooks.RunPostScript = [this](online::OnlineState&,
                                              online::ControllerContext& context) {
     scripting::PostProcessRun(scripting.runtime, context);
   };
   scripting.runtime.MiscTagCount = [this] { return link.Config.MiscTagCount; };
+  scripting.runtime.SetMiscTag = [this](int tag, float value) {
+    processlink::KeepScriptMiscTag(program.state.MiscTags, tag, value);
+  };
   scripting.runtime.ReadPlantValues = [this] { plantLink.Read_DDEFile(); };
   InstallCycles(hooks, solver);
   grids::InstallOperatorGrids(hooks);

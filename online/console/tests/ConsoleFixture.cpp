@@ -6,6 +6,7 @@ namespace torve::console::testing {
 
 ConsoleFixture::ConsoleFixture() {
   hooks.Link = &link;
+  program.state.Hooks.LinkControl = &programDecisions;
 }
 
 void ConsoleFixture::PutController(const std::string& name, int mvs, int cvs, int dataInterval,

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's tests: controllers with tag and model files in the online folder, the
 // program started through its start-up with OnlineMainWindow as its main window, and a process link
-// and hooks that record what the window asks of them.
+// and hooks that record what the window asks of them; the link control's decisions on the link
+// switch and period are in place as the program puts them.
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ class ConsoleFixture : public online::testing::ControllerFixture {
   RecordingLink link;
   ConsoleHooks hooks;
   online::OnlineProgram program;
+  linkcontrol::LinkControlDecisions programDecisions{program.state.LinkControl};
   std::unique_ptr<OnlineMainWindow> window;
 };
 

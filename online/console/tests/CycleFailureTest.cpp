@@ -32,7 +32,7 @@ class CycleFailureTest : public CycleFixture {
     PutRunnable("PU01");
     Queue("PU01", {"\"PU01\",1,0,0,20"});
     Display("PU01");
-    state.LinkControl.ChoosePeriod(1, 20);
+    state.LinkControl.SetPeriod(1, 20);
     state.LinkControl.TurnOn(1);
     tuning = BytesOf(FileOf("PU01", ".tv3"));
     process = BytesOf(FileOf("PU01", ".tv4"));

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlPassTest, GivesUpAfterThreeLooksAndTheNextDisplayPassSkipsItsWork) {
   host.log[1] = {"DISPLAY", "held"};
-  state.LinkControl.ChoosePeriod(1, 20);
+  state.LinkControl.SetPeriod(1, 20);
   ControlPass();
   EXPECT_NEAR(Elapsed(), 3.0, 0.05);
   EXPECT_TRUE(solver.calls.empty());
@@ -169,7 +169,7 @@ TEST_F(RealLibraryTest, ALibraryThatCannotBeLoadedRecordsStatus21AndSendsNoSetpo
 
 class DisplayPassTest : public ControlPassTest {
  protected:
-  DisplayPassTest() { state.LinkControl.ChoosePeriod(1, 20); }
+  DisplayPassTest() { state.LinkControl.SetPeriod(1, 20); }
 };
 
 struct DisplayTimingCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "torve/console/grids/GridTexts.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/online/Messages.h"
+#include "torve/online/Report.h"
 
 namespace torve::console::testing {
 namespace {
@@ -364,6 +366,44 @@ TEST_F(MenusTest, LinkItemsAndResetReachTheirRoutines) {
                                     "And Initialize the Quality Variable Predictions",
                                 ui::Answer::Yes);
   ChooseMenu(W().ResetPred);
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
+}
+
+// The reset is asked first, with the window held by the box: answered No it changes nothing,
+// answered Yes it deletes the state file and clears the lab biases of the controller's CVs.
+class ResetTest : public MenusTest {
+ protected:
+  void ChooseReset(ui::Answer answer) {
+    FlagSpy spy(env.dialogs, S().Dialogs, online::Dialog::Message);
+    forms::Services services = forms::Env();
+    services.dialogs = &spy;
+    const forms::ScopedServices scope(services);
+    env.dialogs.ExpectMessage(Box(online::WithLineBreaks(S(), online::ResetQuestionText),
+                                  ui::Icon::Stop, ui::Buttons::YesNo),
+                              answer);
+    ChooseMenu(W().ResetPred);
+    EXPECT_EQ(spy.flagsSeen, std::vector<int>{-1});
+    EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Message), 0);
+  }
+};
+
+TEST_F(ResetTest, AnsweredNoChangesNothing) {
+  Load();
+  PutFile(".tvs", {"state"});
+  S().LabBiases.TakeSample(1, 2);
+  ChooseReset(ui::Answer::No);
+  EXPECT_EQ(FileLines(".tvs"), std::vector<std::string>{"state"});
+  EXPECT_EQ(S().LabBiases.Of(1), 2.0f);
+}
+
+TEST_F(ResetTest, AnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
+  Load();
+  PutFile(".tvs", {"state"});
+  S().LabBiases.TakeSample(2, 2);
+  S().LabBiases.TakeSample(3, 3);  // beyond NumCV
+  ChooseReset(ui::Answer::Yes);
+  EXPECT_EQ(S().LabBiases.Of(2), 0.0f);
+  EXPECT_EQ(S().LabBiases.Of(3), 3.0f);
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
 }
 

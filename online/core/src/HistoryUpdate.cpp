@@ -403,6 +403,14 @@ void WriteHeldRecords(OnlineState& state, int i) {
   if (due > 0 && !state.Ended) UpdateEntry(state, i, due, state.Runs.Last(i).heldAt);
 }
 
+void ForgetHistoryRecordsDue(OnlineState& state) {
+  state.History.ForgetRecordsDue();
+}
+
+void OweHistoryRecords(OnlineState& state, int entry, int records) {
+  state.History.OweRecords(entry, records);
+}
+
 void UpdateHistoryDatabase(OnlineState& state) {
   for (int i = 1; i <= state.Queue.Count() && !state.Ended; ++i) {
     // The records of this pass's runs are written now or not at all.

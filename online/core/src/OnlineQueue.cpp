@@ -281,9 +281,11 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     WriteOnlineQueue(state);
     const int q = state.Queue.Index();
     if (q >= 1 && state.LinkControl.IsOn(q) && state.LinkInput.Status(q) == 1) {
-      state.LinkControl.TurnOff(q);
+      // The link is off before the outputs go, which then say "STOP".
+      LinkControlOwner* control = state.Hooks.LinkControl;
+      if (control != nullptr) control->SwitchOff(q);
       if (state.Hooks.Link != nullptr) state.Hooks.Link->WriteOutputs(-99);
-      state.LinkControl.ForgetProcess();
+      if (control != nullptr) control->LetProgramGo();
     }
   }
   if (cause == ExitCause::Operator) {

@@ -15,7 +15,6 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
-#include "torve/online/OpenDialogs.h"
 #include "torve/online/Report.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/WholeNumber.h"
@@ -490,14 +489,6 @@ void ResetPredictions(OnlineState& state, const ControllerContext& context) {
     }
   }
   state.LabBiases.ClearCvs(NumCV(context));
-}
-
-void ResetPred_Click(OnlineState& state, const ControllerContext& context) {
-  const DialogOpen open(state.Dialogs, Dialog::Message);
-  const ui::Answer answer =
-      ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, ResetQuestionText),
-                 ui::Buttons::YesNo, ui::Icon::Stop, OnlineTitle);
-  if (answer != ui::Answer::No) ResetPredictions(state, context);
 }
 
 }  // namespace torve::online

@@ -17,6 +17,7 @@
 #include "torve/online/LabBiasValues.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/RunSettings.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::online {
@@ -37,21 +38,18 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return text;
 }
 
+// Every queued entry starts with its link off; the link's input holds nothing yet, as no read pass
+// runs before the start-up.
 void SetStartState(OnlineState& state) {
-  for (int i = 1; i <= state.Queue.Count(); ++i) {
-    state.LinkInput.ClearStatus(i);
-    state.LinkInput.ForgetFileTime(i);
-    state.LinkControl.TurnOff(i);
-    state.LastLinkSwitch[i] = "OFF";
-    state.LinkControl.GiveStartPeriod(i);
-  }
+  if (state.Hooks.LinkControl != nullptr) state.Hooks.LinkControl->StartOff(state.Queue.Count());
+  for (int i = 1; i <= state.Queue.Count(); ++i) state.LastLinkSwitch[i] = "OFF";
   state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
   state.Display.Load(
       MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index()));
   const int q = state.Queue.Index();
   state.RunSettings.ShowOff(q);
-  state.RunSettings.TakeUpController(state.Queue.Period(q));
+  TakeUpController(state, q);
   state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
 }
 
@@ -104,7 +102,6 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   }
   SetStartState(state);
   WriteOnlineQueue(state);
-  state.Running.Forget();
   WaitSeconds(0.5f);
   // The first point of every CV's trajectory marks that there is no prediction yet.
   state.Display.MarkNoPrediction(NoPredictionYet);

@@ -432,7 +432,7 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   online::testing::EditDisplayed(
       state, [&](online::ControllerContext& shown) { shown.Process.Cv[1].CvProcessValue = 1.5f; });
   EditDisplayed(state, [&](ControllerContext& shown) { WriteFiles(shown); });
-  state.MiscTags.TakeFromPlant(1, 9.5f);
+  state.MiscTags.Set(1, 9.5f);
   PutInterface(1, 600, {"FEED,FIC.PV,R"});
   SetUpHistory(1);
   SetUpHistory(2);

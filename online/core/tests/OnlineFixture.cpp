@@ -13,6 +13,7 @@ ui::WallTime TestStart() {
 }
 
 OnlineFixture::OnlineFixture() {
+  state.Hooks.LinkControl = &linkDecisions;
   {
     auto values = state.StartUp();
     values.OnlineDir = temp / "online";

@@ -1,6 +1,7 @@
 #pragma once
 // The common ground of the online core's tests: a temporary online and offline folder, the test
-// doubles of the window services, and an online state pointing at the folders.
+// doubles of the window services, and an online state pointing at the folders, with the link
+// control's decisions on the link switch and period in place as the program puts them.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "EditDisplayed.h"
 #include "TestFiles.h"
+#include "torve/console/linkcontrol/LinkControlDecisions.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/OnlineState.h"
 
@@ -34,6 +36,7 @@ class OnlineFixture : public ::testing::Test {
   fs::testing::TempFolder temp;
   forms::testing::TestEnvironment env{TestStart()};
   OnlineState state;
+  console::linkcontrol::LinkControlDecisions linkDecisions{state.LinkControl};
 };
 
 }  // namespace torve::online::testing

@@ -426,27 +426,13 @@ TEST_F(ResultsTest, RepackPutsTheLibrarysRowsInPlace) {
   EXPECT_EQ(state.SolverCvResults(40, 3), 120.0f);
 }
 
-const ui::Message ResetQuestion{OnlineTitle, ResetQuestionText, ui::Icon::Stop, ui::Buttons::YesNo};
-
-TEST_F(ResultsTest, ResetAnsweredNoChangesNothing) {
-  PutFile(".tvs", {"state"});
-  state.LabBiases.TakeSample(1, 2);
-  env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::No);
-  ResetPred_Click(state, context);
-  EXPECT_EQ(FileLines(".tvs"), std::vector<std::string>{"state"});
-  EXPECT_EQ(state.LabBiases.Of(1), 2.0f);
-  EXPECT_EQ(state.Dialogs.Flag(online::Dialog::Message), 0);
-}
-
-TEST_F(ResultsTest, ResetAnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
+TEST_F(ResultsTest, ResetDeletesTheStateFileAndClearsTheLabBiasesOfTheCvs) {
   state.LabBiases.TakeSample(2, 2);
   state.LabBiases.TakeSample(3, 3);  // beyond NumCV
-  env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::Yes);
-  ResetPred_Click(state, context);
-  EXPECT_EQ(state.LabBiases.Of(2), 0.0f);
-  EXPECT_EQ(state.LabBiases.Of(3), 3.0f);
   PutFile(".tvs", {"state"});
   ResetPredictions(state, context);
+  EXPECT_EQ(state.LabBiases.Of(2), 0.0f);
+  EXPECT_EQ(state.LabBiases.Of(3), 3.0f);
   EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
 }
 

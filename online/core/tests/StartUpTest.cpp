@@ -105,12 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StartUpTest : public OnlineFixture {
  protected:
+  StartUpTest() { program.state.Hooks.LinkControl = &programDecisions; }
   // Runs Main with the online folder as the current folder and the offline folder in field 5.
   void Start(const std::string& warmBoot = "0") {
     Main(program, {"a!b!c!d!" + state.StartUp().OfflineDir.string() + "!f!g!h!i!" + warmBoot},
          state.StartUp().OnlineDir);
   }
   OnlineProgram program;
+  console::linkcontrol::LinkControlDecisions programDecisions{program.state.LinkControl};
 };
 
 TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
@@ -120,7 +122,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
     ++shown;
     EXPECT_EQ(&s, &program.state);
   };
-  program.state.LinkControl.ChoosePeriod(3, 77);
+  program.state.LinkControl.SetPeriod(3, 77);
   online::testing::EditDisplayed(program.state, [](online::ControllerContext& displayed) {
     displayed.Gates.Tuning = FileVersion{};
   });

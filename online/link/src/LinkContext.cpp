@@ -20,7 +20,9 @@ int LinkPeriodOf(const online::OnlineState& state) {
 }
 
 void NoteLinkPeriodRead(online::OnlineState& state, int seconds) {
-  state.LinkControl.NotePeriodRead(CurrentEntry(state), seconds);
+  if (state.Hooks.LinkControl != nullptr) {
+    state.Hooks.LinkControl->TakePeriodRead(CurrentEntry(state), seconds);
+  }
 }
 
 std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension) {

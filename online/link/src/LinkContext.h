@@ -15,8 +15,8 @@ namespace torve::processlink {
 
 // The link period of the current controller's queue entry (entry 0 when it is not queued).
 int LinkPeriodOf(const online::OnlineState& state);
-// Notes the period the current controller's interface file gives, or the default its reading
-// starts from, for its queue entry (entry 0 when it is not queued).
+// Gives the link control the period the current controller's interface file gives, or the
+// default its reading starts from, for its queue entry (entry 0 when it is not queued).
 void NoteLinkPeriodRead(online::OnlineState& state, int seconds);
 
 // The current controller's file with this extension; empty when its name names no folder.

@@ -206,7 +206,7 @@ bool MapTail(online::OnlineState& state, const LinkState& link) {
   const int misc = std::clamp(c.MiscTagCount, 0, MaxMiscTags);
   for (int k = 1; k <= misc; ++k)
     if (IsSet(c.MiscTagList[k]) && !link.LinkValueBad[r + k])
-      state.MiscTags.TakeFromPlant(k, link.LinkValues[r + k]);
+      state.MiscTags.Set(k, link.LinkValues[r + k]);
   const int lab = r + misc + 1;
   state.LabUpdateSwitch = 0;
   if (IsSet(c.LabUpdateSwitchTag)) state.LabUpdateSwitch = code(lab).value_or(0);
@@ -245,6 +245,10 @@ void Link_Values(online::OnlineState& state, LinkState& link) {
   const bool allReset = MapTail(state, link);
   if ((cvReset || allReset) && link.ShowResetPredictions) link.ShowResetPredictions(true);
   if (link.ShowDebug) link.ShowDebug("Exit Link_Values");
+}
+
+void KeepScriptMiscTag(online::MiscTagValues& tags, int tag, float value) {
+  tags.Set(tag, value);
 }
 
 }  // namespace torve::processlink

@@ -324,4 +324,8 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
   Debug(link, "Exit Read_DDEFile");
 }
 
+void ForgetInputTaken(online::LinkInputState& input, int entry) {
+  input.ClearStatus(entry);
+}
+
 }  // namespace torve::processlink

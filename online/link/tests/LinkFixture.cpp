@@ -52,6 +52,7 @@ int RecordingLibrary::WriteValueList(const float* list) {
 }
 
 LinkFixture::LinkFixture() : env(TestStart()) {
+  state.Hooks.LinkControl = &linkDecisions;
   {
     auto values = state.StartUp();
     values.OnlineDir = temp / "online";
@@ -92,7 +93,7 @@ void LinkFixture::FillConfig() {
   c.LinkTopic = "GROUP1.PC7";
   c.LinkProgram = "TORVELNK";
   c.InterfaceKind = "OPC";
-  state.LinkControl.ChoosePeriod(1, 25);
+  state.LinkControl.SetPeriod(1, 25);
   c.MasterSwitchTag = "MASTER";
   c.WatchdogTag = "WD";
   c.PredControlTag = "PREDCTL";

@@ -10,6 +10,7 @@
 
 #include "../../core/tests/EditDisplayed.h"
 #include "TestFiles.h"
+#include "torve/console/linkcontrol/LinkControlDecisions.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
@@ -83,6 +84,7 @@ class LinkFixture : public ::testing::Test {
   fs::testing::TempFolder temp;
   forms::testing::TestEnvironment env;
   online::OnlineState state;
+  console::linkcontrol::LinkControlDecisions linkDecisions{state.LinkControl};
   RecordingLibrary library;
   LinkState link;
 };

@@ -299,7 +299,7 @@ class OldestLayoutTest : public LinkFixture {
 TEST_F(OldestLayoutTest, IsConvertedToTheCurrentShape) {
   PutTvf(Oldest(2, 1, 3));
   link.Config.LinkServer2 = "OLD";
-  state.LinkControl.ChoosePeriod(1, 30);
+  state.LinkControl.SetPeriod(1, 30);
   ExpectUpgradeBoxes();
   ReadInterfaceFile(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -368,7 +368,7 @@ TEST_P(OldestBrokenTest, ShowsTheErrorBoxAndStillCompletesTheUpgrade) {
   auto lines = Oldest(b.m, b.d, b.c);
   if (b.keepLines > 0) lines.resize(b.keepLines);
   PutTvf(lines);
-  state.LinkControl.ChoosePeriod(1, 30);
+  state.LinkControl.SetPeriod(1, 30);
   ExpectBox(OlderThan536Text, ui::Icon::Information);
   ExpectBox(OldestReadErrorText, ui::Icon::Stop);
   ExpectBox(UpgradedText, ui::Icon::Exclamation);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OpcModuleDoubles.h"
+#include "torve/console/linkcontrol/LinkControlDecisions.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/Messages.h"
@@ -31,8 +32,9 @@ ItemRead Good(OpcVariant value) {
 class OpcModuleTest : public ::testing::Test {
  protected:
   OpcModuleTest() {
+    state.Hooks.LinkControl = &linkDecisions;
     state.Queue.SelectEntry(1);
-    state.LinkControl.ChoosePeriod(1, 20);
+    state.LinkControl.SetPeriod(1, 20);
     state.RunSettings.ChooseRunFrequency(60);
     client.SetServerNames({"Plant.Server.1", "Other.Server"});
   }
@@ -61,6 +63,7 @@ class OpcModuleTest : public ::testing::Test {
 
   forms::testing::TestEnvironment env{Start};
   online::OnlineState state;
+  console::linkcontrol::LinkControlDecisions linkDecisions{state.LinkControl};
   TimedOpcClient client{env.clock};
   RecordingLinkWindow window;
 
@@ -105,7 +108,7 @@ struct RateCase {
 class OpcRateTest : public OpcModuleTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(OpcRateTest, TheGroupRateIsTheLinkPeriodLoweredToTheRunFrequency) {
-  state.LinkControl.ChoosePeriod(1, GetParam().linkPeriod);
+  state.LinkControl.SetPeriod(1, GetParam().linkPeriod);
   state.RunSettings.ChooseRunFrequency(GetParam().runFrequency);
   Connected();
   EXPECT_TRUE(Called("AddGroup(1,GRP," + std::to_string(GetParam().rateMs) + ")"));

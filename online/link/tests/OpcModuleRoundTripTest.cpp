@@ -60,7 +60,7 @@ class OpcModuleRoundTripTest : public ::testing::Test {
     server = std::make_unique<TestServer>(folder.path(), options);
     ASSERT_TRUE(server->Started()) << server->Output();
     state.Queue.SelectEntry(1);
-    state.LinkControl.ChoosePeriod(1, 5);
+    state.LinkControl.SetPeriod(1, 5);
     state.RunSettings.ChooseRunFrequency(60);
   }
 

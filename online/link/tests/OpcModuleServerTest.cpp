@@ -60,7 +60,7 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
         server->Endpoint(), std::vector<std::string>{"R1", "R2", "R3", "W1", "W2", "W3"});
     ASSERT_TRUE(plant->Ready());
     state.Queue.SelectEntry(1);
-    state.LinkControl.ChoosePeriod(1, 1);
+    state.LinkControl.SetPeriod(1, 1);
     state.RunSettings.ChooseRunFrequency(60);
   }
 
@@ -361,7 +361,7 @@ class SlowServerTest : public ::testing::TestWithParam<std::tuple<OpcModuleKind,
         std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"R1", "W1"});
     ASSERT_TRUE(plant->Ready());
     state.Queue.SelectEntry(1);
-    state.LinkControl.ChoosePeriod(1, 1);
+    state.LinkControl.SetPeriod(1, 1);
     state.RunSettings.ChooseRunFrequency(60);
   }
 

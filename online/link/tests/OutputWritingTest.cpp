@@ -332,7 +332,7 @@ class TailSlotTest : public OutputTest {
     c.MiscTagList[2] = "TEMP1,TT200,R";
     c.MiscTagList[3] = "LEVEL,LT300,w";
     c.MiscTagList[4] = "PRES,PT400,W";
-    for (int m = 1; m <= 4; ++m) state.MiscTags.TakeFromPlant(m, 0.5f + static_cast<float>(m));
+    for (int m = 1; m <= 4; ++m) state.MiscTags.Set(m, 0.5f + static_cast<float>(m));
     link.LinkClientVersion = "2.4";
     state.LabBiases.MarkChanged();
   }
@@ -584,7 +584,7 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
     line.QueuePeriod = 60;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkControl.ChoosePeriod(1, 20);  // values older than 3 x 20 + 60 + 5 s are too old
+  state.LinkControl.SetPeriod(1, 20);  // values older than 3 x 20 + 60 + 5 s are too old
   const auto limit = std::chrono::seconds(125);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();
@@ -664,7 +664,7 @@ TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
     line.QueuePeriod = 60;
     state.Queue.HoldEntry(1, line);
   }
-  state.LinkControl.ChoosePeriod(1, 20);
+  state.LinkControl.SetPeriod(1, 20);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();
   env.clock.Hold(std::chrono::seconds(120));

@@ -464,7 +464,7 @@ TEST_F(ReadPassTest, TheMasterSwitchStartsInPredictAndPredControlLaterSwitchesTo
 TEST_F(ReadPassTest, TwoLinkedEntriesWriteTheQueueOnceAndOnlyTheDisplayedOneIsMapped) {
   PutQueue({"\"LINK1\",0,0,1,60", "\"LINK2\",0,0,1,30"});
   state.LinkControl.TurnOn(2);
-  state.LinkControl.ChoosePeriod(2, 20);
+  state.LinkControl.SetPeriod(2, 20);
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
   // Another controller's file: its five switches, then values in its own layout.
   PutInput("LINK2", ".in", {"1", "0", "1", "0", "0", "55", "56"});

@@ -28,7 +28,7 @@ RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {
   FillConfig();
   BuildLinkTagNames(state.Displayed().Tags, link.Config);
   state.LinkControl.TurnOn(1);
-  state.LinkControl.ChoosePeriod(1, 20);
+  state.LinkControl.SetPeriod(1, 20);
   state.Queue.HoldEntry(0, {.QueueName = "LINK1   "});
   state.Queue.HoldEntry(1, {.QueueName = "LINK1   "});
   link.WtOpc = &opc;

@@ -184,7 +184,8 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
       [](const ScriptTarget& t) { return std::clamp(t.miscTagCount, 0, common::MaxMiscTags); },
       [](ScriptTarget& t, int i) { return Value::Single(t.state.MiscTags.Value(i)); },
       [](ScriptTarget& t, int i, const Value& v, std::optional<double> n) {
-        t.state.MiscTags.SetByScript(i, values::StoredSingle(v, n));
+        const float value = values::StoredSingle(v, n);
+        if (t.setMiscTag) t.setMiscTag(i, value);
       });
 
   r["SET_PRESCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.Scripts.Pre().MarkStarted(); };

@@ -12,7 +12,8 @@ ScriptRuntime::ScriptRuntime(online::OnlineState& s, script::Limits limits, ui::
       engineClock_(engineClock),
       host_([this](const std::function<void(ScriptTarget&)>& call) {
         OnContext([&](online::ControllerContext& context) {
-          ScriptTarget target{state, context, scripts.Memory, MiscTagCount ? MiscTagCount() : 0};
+          ScriptTarget target{state, context, scripts.Memory, MiscTagCount ? MiscTagCount() : 0,
+                              SetMiscTag};
           call(target);
         });
       }) {}

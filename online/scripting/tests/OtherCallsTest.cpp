@@ -41,7 +41,7 @@ class OtherCalls : public testing::ScriptFixture, public ::testing::WithParamInt
       shown.Model.ModelParams[2][3][1] = -4.0f;  // DV 1 is model input NumMV + 1 = 3
       shown.MvAsDvMatrix[3][2] = 1;
     });
-    state.MiscTags.TakeFromPlant(2, 8.5f);
+    state.MiscTags.Set(2, 8.5f);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "torve/processlink/PlantLink.h"
 #include "torve/script/Conversions.h"
 #include "torve/scripting/ScriptFile.h"
 
@@ -24,6 +25,10 @@ ScriptFixture::ScriptFixture() {
   SetTags(2, 3, 1);
   state.Display.Load(context);
   runtime.MiscTagCount = [this] { return miscTags; };
+  // The link keeps a script's misc tag value, as the program has it.
+  runtime.SetMiscTag = [this](int tag, float value) {
+    processlink::KeepScriptMiscTag(state.MiscTags, tag, value);
+  };
   runtime.ShowStatus = [this](const std::string& text) { statuses.push_back(text); };
 }
 

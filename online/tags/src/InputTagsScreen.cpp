@@ -9,6 +9,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/console/OnlineFormHelpers.h"
+#include "torve/console/WindowsOverMainWindow.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OpenDialogs.h"
@@ -390,7 +391,7 @@ void InputTagsScreen::Form_QueryUnload(int&, int mode) {
 void InputTagsScreen::Form_Unload(int&) {
   setup_.helpFile = setup_.State().StartUp().OfflineDir / ProgramHelpFile;
   setup_.window.Show();
-  setup_.State().Dialogs.NoteClosed(online::Dialog::Busy);
+  console::NoteClosedOverMainWindow(setup_.State().Dialogs, online::Dialog::Busy);
 }
 
 void InputTagsScreen::mnuCopy_Click() {

@@ -24,11 +24,13 @@ bool StopLinkBeforeSave(SaveHost& host) {
                  online::OnlineTitle) == ui::Answer::Cancel) {
     return false;
   }
-  state.LinkControl.TurnOff(q);
+  // The link is off before the outputs go, which then say "STOP".
+  online::LinkControlOwner* control = state.Hooks.LinkControl;
+  if (control != nullptr) control->SwitchOff(q);
   state.Requests.Queue.AskStop(q);
   online::WriteOnlineQueue(state);
   processlink::WriteOutputs(state, host.link, -99);
-  state.LinkControl.ForgetProcess();
+  if (control != nullptr) control->LetProgramGo();
   if (IsLinkLibrary(host.link.Config.LinkProgram)) {
     if (host.setCycleTimers) host.setCycleTimers(false);
     screens::Wait(0.25f);

@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   Load();
-  S().LinkControl.ChoosePeriod(1, 20);
+  S().LinkControl.SetPeriod(1, 20);
   S().LinkControl.TurnOn(1);
   S().LinkInput.ClearStatus(1);
   W().UpdateDisplay();
@@ -729,7 +729,7 @@ TEST_F(GridsTest, SavesPicturesOfTheGrids) {
     shown.Process.Mv[1].MvSetpointInitial = 3.25f;
   });
   S().Runs.NoteJudged(1, {.serviceFactor = 98});
-  S().LinkControl.ChoosePeriod(1, 20);
+  S().LinkControl.SetPeriod(1, 20);
   S().LinkControl.TurnOn(1);
   S().LinkInput.NoteInputTaken(1);
   W().UpdateDisplay();

@@ -6,12 +6,12 @@
 #include "LinkProgramFile.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
+#include "torve/console/WindowsOverMainWindow.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/OpenDialogs.h"
 #include "torve/online/Results.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/PlantLink.h"
@@ -84,7 +84,7 @@ void ProcessLinkControl::StartLink() {
   // for its end, and its outcome is this entry's.
   const int entry = std::max(state_.Queue.Index(), 0);
   const SwitchingScope switching(state_.LinkControl);
-  state_.Dialogs.NoteOpened(online::Dialog::Busy);
+  NoteOpenedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
   if (!InterfaceFileExists("Status")) {
     state_.LinkControl.ForgetProcess();
   } else {
@@ -126,7 +126,7 @@ void ProcessLinkControl::StartLink() {
   w.LinkFreq.SetEnabled(true);
   w.LinkStatus.SetEnabled(true);
   forms::SetHourglass(false);
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
+  NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
 }
 
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
@@ -135,13 +135,13 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w, int entry) {
   // A run whose moves are still on their way is judged and recorded now, in its own mode, while
   // the link that carries their answer is there: after the stop no answer can come.
   online::SettleMovesOnTheirWay(state_);
-  state_.LinkControl.TurnOff(entry);
+  decisions_.SwitchOff(entry);
   w.LinkStatus.SetChecked(false);
   state_.Requests.Queue.AskStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
-  state_.LinkControl.ForgetProcess();
+  NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
+  decisions_.LetProgramGo();
   const Kind kind = KindOf(link_.Config.LinkProgram);
   if (kind == Kind::Program) return;
   SetCycleTimers(w, false);
@@ -183,7 +183,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
       Show("Unable to Start Link, File " + name + ".out" + br + OutputNotDeletedReason(error) + br +
                " Please Delete This File Manually and Retry Link",
            ui::Icon::Stop);
-      state_.Dialogs.NoteClosed(online::Dialog::Busy);
+      NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
       state_.LinkControl.ForgetProcess();
       return false;
     }
@@ -191,7 +191,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   }
   // A file not taken whole is neither written over nor started from.
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Status")) {
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
+    NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
     state_.LinkControl.ForgetProcess();
     return false;
   }
@@ -204,7 +204,7 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
     Show("Unable to Locate Program TORVEDDE.EXE" + br + " Please Install TORVEDDE in directory " +
              state_.StartUp().OfflineDir.string() + br + " And Restart TORVE",
          ui::Icon::Stop);
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
+    NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
     state_.LinkControl.ForgetProcess();
     return false;
   }
@@ -223,7 +223,7 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
     // A stop from the system came meanwhile: the program's end takes the link down, which stays
     // off whatever the start's outcome.
     w.linkStartTimer.SetEnabled(false);
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
+    NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
     return false;
   }
   Wait(1.0f);
@@ -235,7 +235,7 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   Show("Unable to Start Communication via TORVELNK" + state_.CrLf +
            "Please Turn On Link Debug and Check Link Debug File",
        ui::Icon::Stop);
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
+  NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
   return false;
 }
 
@@ -265,7 +265,7 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
     Show("Unable to Start Communication via " + keyword, ui::Icon::Stop);
     w.linkStartTimer.SetEnabled(false);
     SetCycleTimers(w, true);
-    state_.Dialogs.NoteClosed(online::Dialog::Busy);
+    NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
     return false;
   }
   Wait(1.0f);
@@ -306,14 +306,14 @@ bool ProcessLinkControl::StartLinkProgram() {
   Show("Unable to Start/Find Link Client Program - " + common::TrimRight(link_.Config.LinkProgram) +
            ".exe" + state_.CrLf + "Please check the Program Name Entered",
        ui::Icon::Stop);
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
+  NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
   state_.LinkControl.ForgetProcess();
   return false;
 }
 
 // The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
 void ProcessLinkControl::FinishStart(OnlineMainWindow& w, int entry) {
-  state_.Dialogs.NoteClosed(online::Dialog::Busy);
+  NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);
   w.ringSound.Play();
   Wait(5.0f);
   if (ProgramEnding(state_)) return;
@@ -338,7 +338,6 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   OnlineMainWindow& w = *window;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.Queue.Index(), 0);
-  const online::DialogOpen busy(state_.Dialogs, online::Dialog::Busy);
   if (!InterfaceFileExists("Frequency")) return;
   w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunSettings.RunFrequency());
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
@@ -360,7 +359,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
     }
   }
   if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) return;
-  state_.LinkControl.ChoosePeriod(entry, period);
+  state_.LinkControl.SetPeriod(entry, period);
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;

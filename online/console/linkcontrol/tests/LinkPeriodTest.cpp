@@ -55,7 +55,7 @@ TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFi
   EXPECT_EQ(library.calls, (std::vector<std::string>{"FREQ 8"}));
   EXPECT_FALSE(std::filesystem::exists(Folder() / "PU01.TAG"));
   EXPECT_FALSE(plant.WriteInterfaceOnly);
-  S().LinkControl.ChoosePeriod(1, 0);
+  S().LinkControl.SetPeriod(1, 0);
   processlink::ReadInterfaceFile(S(), plant);
   EXPECT_EQ(S().LinkControl.Period(1), 8);
   EXPECT_EQ(S().Dialogs.Flag(online::Dialog::Busy), 0);

@@ -17,6 +17,7 @@
 #include "torve/online/BannerNotes.h"
 #include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/CyclePass.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/QueueChanges.h"
 #include "torve/online/Report.h"
@@ -173,7 +174,7 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
     }
   }
   online::NoteRunHeldBack(state, i, held);
-  state.History.OweRecords(i, 1);
+  online::OweHistoryRecords(state, i, 1);
 }
 
 // The plant of the displayed entry is told that its due run was not made: the judgement of that
@@ -203,7 +204,7 @@ bool RunComesDue(online::OnlineState& state, CycleHost& host, int i, int countdo
   const bool missed =
       MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
   online::NoteRunCalled(state, i);
-  state.History.OweRecords(i, missed ? 2 : 1);
+  online::OweHistoryRecords(state, i, missed ? 2 : 1);
   return true;
 }
 
@@ -240,14 +241,14 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     } else if (!RunnableOrSaid(state, i, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
       online::NoteRunCalled(state, i);
-      state.History.OweRecords(i, 1);
+      online::OweHistoryRecords(state, i, 1);
       TellRunNotMade(state, own);
       online::RestartCountdown(state, i);
       state.LastRunDue[i] = pass;
     } else {
       online::NoteRunCalled(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
-      state.History.OweRecords(i, 1);
+      online::OweHistoryRecords(state, i, 1);
       online::RestartCountdown(state, i);
       state.LastRunDue[i] = pass;
     }
@@ -283,7 +284,7 @@ void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
   const auto pass = forms::Env().Clock().Monotonic();
   const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
   state.LastSchedulerPass = pass;
-  state.History.ForgetRecordsDue();
+  online::ForgetHistoryRecordsDue(state);
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     if (!RunComesDue(state, host, i, countdownFall, pass)) continue;
     TellRunNotMade(state, online::MakeContext(state.StartUp().OnlineDir,
@@ -300,7 +301,7 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const auto pass = forms::Env().Clock().Monotonic();
   const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
   state.LastSchedulerPass = pass;
-  state.History.ForgetRecordsDue();
+  online::ForgetHistoryRecordsDue(state);
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     ServeEntry(state, host, solver, i, countdownFall, pass);
   }

@@ -9,11 +9,11 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/console/OnlineFormHelpers.h"
+#include "torve/console/WindowsOverMainWindow.h"
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryOpen.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
-#include "torve/online/OpenDialogs.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
@@ -81,7 +81,7 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
 }
 
 void HistoryStatisticsWindow::Form_Load() {
-  state.Dialogs.NoteOpened(online::Dialog::Statistics);
+  console::NoteOpenedOverMainWindow(state.Dialogs, online::Dialog::Statistics);
   fillTimer.SetEnabled(false);
   screens::FitFormToScreen(*this);
   const std::vector<StatisticsRow> rows = Rows();
@@ -188,7 +188,7 @@ void HistoryStatisticsWindow::Form_Unload(int&) {
   HistoryDbOpen = false;
   forms::SetHourglass(false);
   mainWindow_.Show();
-  state.Dialogs.NoteClosed(online::Dialog::Statistics);
+  console::NoteClosedOverMainWindow(state.Dialogs, online::Dialog::Statistics);
 }
 
 void HistoryStatisticsWindow::statisticsGrid_MouseUp(int button, int, float, float) {

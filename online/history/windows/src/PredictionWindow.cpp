@@ -1,7 +1,7 @@
 #include "torve/history/PredictionWindow.h"
 
+#include "torve/console/WindowsOverMainWindow.h"
 #include "torve/history/HistoryTexts.h"
-#include "torve/online/OpenDialogs.h"
 
 namespace torve::history {
 namespace {
@@ -55,7 +55,7 @@ int PredictionWindow::FillChart(int number, screens::ChartSettings& settings) {
 }
 
 void PredictionWindow::ClearOpenFlag() {
-  state.Dialogs.NoteClosed(online::Dialog::Predictions);
+  console::NoteClosedOverMainWindow(state.Dialogs, online::Dialog::Predictions);
 }
 
 }  // namespace torve::history

@@ -1,9 +1,9 @@
 #include "torve/history/TrendWindow.h"
 
+#include "torve/console/WindowsOverMainWindow.h"
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
-#include "torve/online/OpenDialogs.h"
 #include "torve/online/Results.h"
 
 namespace torve::history {
@@ -38,7 +38,7 @@ TrendWindow::TrendWindow(online::OnlineState& state, forms::Form& mainWindow)
 }
 
 bool TrendWindow::LoadData() {
-  state.Dialogs.NoteOpened(online::Dialog::Trends);
+  console::NoteOpenedOverMainWindow(state.Dialogs, online::Dialog::Trends);
   int code = 0;
   state.Display.ReadResults(state, code);
   if (code == online::ResultsRead) return true;
@@ -105,7 +105,7 @@ int TrendWindow::FillSeries(int number, screens::ChartSettings& settings) {
 }
 
 void TrendWindow::ClearOpenFlag() {
-  state.Dialogs.NoteClosed(online::Dialog::Trends);
+  console::NoteClosedOverMainWindow(state.Dialogs, online::Dialog::Trends);
 }
 
 }  // namespace torve::history

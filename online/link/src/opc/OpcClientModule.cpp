@@ -213,8 +213,8 @@ void OpcClientModule::ConnectAgain() {
 
 void OpcClientModule::LowerLinkPeriodToRunFrequency() {
   const int entry = state_.Queue.Index();
-  if (entry < 0 || entry > online::MaxQueueEntries) return;
-  state_.LinkControl.LowerPeriodTo(entry, state_.RunSettings.RunFrequency());
+  if (entry < 0 || entry > online::MaxQueueEntries || state_.Hooks.LinkControl == nullptr) return;
+  state_.Hooks.LinkControl->KeepPeriodWithin(entry, state_.RunSettings.RunFrequency());
 }
 
 std::int32_t OpcClientModule::UpdateRateMs() const {

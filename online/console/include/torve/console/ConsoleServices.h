@@ -22,9 +22,10 @@ class LinkControl {
   // Fills the client information of the present link program or library.
   virtual void GetLinkVersion() = 0;
   // The link switch of the menu item "Link&Status": turns the displayed controller's link off
-  // when it is on and on when it is off; at a warm boot it turns it on without asking.
+  // when it is on and on when it is off; at a warm boot it turns it on without asking. It holds
+  // the main window while it works (WindowsOverMainWindow.h).
   virtual void StartLink() = 0;
-  // The link period of the menu item "Link&Freq".
+  // The link period of the menu item "Link&Freq", which holds the main window while it works.
   virtual void ChangeLinkPeriod() = 0;
   // Stops the link library's communications.
   virtual void StopCommunications() = 0;

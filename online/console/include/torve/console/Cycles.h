@@ -32,9 +32,9 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver);
 // when it cannot be made) owes the history update of the pass one record, two when it comes a
 // whole run spacing (the period in whole ticks) or more after its due time and the pass itself
 // started that much after the control timer was to start it, the program not running meanwhile
-// (History.OweRecords); a slow pass before it is no such gap. A due run of the displayed entry
-// marks its moves as not yet sent (Runs.MovesDue). Then the queue file is written and the status
-// label shows "Exec: WAIT" or the next run ("Next: 07 sec").
+// (online::OweHistoryRecords); a slow pass before it is no such gap. A due run of the displayed
+// entry marks its moves as not yet sent (Runs.MovesDue). Then the queue file is written and the
+// status label shows "Exec: WAIT" or the next run ("Next: 07 sec").
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver);
 
 // The scheduler's part of a control pass that could not take the activity record: every run

@@ -86,7 +86,7 @@ online::ControllerContext WritePlantInterface(
   }
   state.Queue.HoldEntries(name, {{.QueueName = common::FixedWidth(name, 8)}});
   state.Queue.SelectEntry(1);
-  state.LinkControl.ChoosePeriod(1, linkPeriod);
+  state.LinkControl.SetPeriod(1, linkPeriod);
   state.Display.Load(online::MakeContext(onlineDir, name, 1));
   state.Display.ReadTags(state);
   state.Display.ReadModel(state);

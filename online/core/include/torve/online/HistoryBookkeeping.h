@@ -2,8 +2,9 @@
 // The history database's bookkeeping, owned by the history update and set-up (HistoryDatabase.h):
 // the records each queue entry's run in this control pass owes, the databases whose check waits
 // for another program to let go of them, why a set-up made none, and each database file as the
-// last check left it. The scheduler owes records through OweRecords; everything else is the
-// history's own.
+// last check left it. Only the online core changes it: the scheduler (online/console) asks it to
+// forget and owe records through ForgetHistoryRecordsDue and OweHistoryRecords (HistoryDatabase.h);
+// everything else is the history's own.
 
 #include <map>
 #include <optional>
@@ -20,8 +21,8 @@ class HistoryBookkeeping {
  public:
   // The records entry i's run in this control pass owes: 1 for a run, 2 for a run that comes a
   // whole run period or more after its due time (the first record stands for the period without
-  // a run), 0 for an entry the pass did not run. The scheduler owes them; the history update of
-  // the same pass takes them.
+  // a run), 0 for an entry the pass did not run. The scheduler owes them (OweHistoryRecords); the
+  // history update of the same pass takes them.
   void OweRecords(int entry, int records) { recordsDue_[At(entry)] = records; }
   int TakeRecordsDue(int entry) { return std::exchange(recordsDue_[At(entry)], 0); }
   void ForgetRecordsDue() { recordsDue_.fill(0); }

@@ -38,8 +38,15 @@ struct HistoryLayout {
 // name no column takes) and said in the banner until a later start request makes the database.
 void SetupHistoryDatabase(OnlineState& state, int entry);
 
+// The scheduler's part in the history's bookkeeping (HistoryBookkeeping.h, the history's own): at
+// the start of its pass no record is owed yet; then each entry it runs, or whose due run it finds
+// cannot be made, owes the records of that run, `records` (1, or 2 for a run that comes a whole
+// period or more after its due time), which the history update of the same pass takes.
+void ForgetHistoryRecordsDue(OnlineState& state);
+void OweHistoryRecords(OnlineState& state, int entry, int records);
+
 // Adds to every running entry's database the records its run in this control pass owes
-// (History.OweRecords, which the scheduler called; this takes them): one for a run, a second one
+// (OweHistoryRecords, which the scheduler called; this takes them): one for a run, a second one
 // before it, dated a period earlier with service factor 0, for a run that came a whole period or
 // more late because the program did not run meanwhile; none for an entry the pass did not run, but
 // the one a running entry the scheduler stopped in this pass is owed (its plant values were not

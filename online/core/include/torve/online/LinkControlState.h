@@ -1,15 +1,15 @@
 #pragma once
-// What the link control (ProcessLinkControl, online/console/linkcontrol) holds of the process
-// link: each queue entry's link switch, "ON" while the entry's controller exchanges values with
-// the plant and set only once a link's start has settled, so that the cycles never read a link
-// being set up; each entry's link period; and the process id of the link program it started.
-// The parts that stop a link beside the link control (the stop of every controller at exit, a
-// tag save, a declined exit of a link library, the start-up) do it through TurnOff and
-// ForgetProcess. The link period is the operator's choice (ChoosePeriod); besides, the start-up
-// gives every entry the start period, the link's reading of an interface file notes the period
-// the file gives, and the OPC module lowers it to the run frequency when it adds its group. Every
-// other part reads it through the const calls. While the link switch turns a link on or off
-// (Switching), the operator's stop, controller change and mode buttons wait for it.
+// What the link control (online/console/linkcontrol) holds of the process link: each queue
+// entry's link switch, "ON" while the entry's controller exchanges values with the plant and set
+// only once a link's start has settled, so that the cycles never read a link being set up; each
+// entry's link period; and the process id of the link program it started. Only the link control
+// changes it: the other parts ask it through OnlineHooks::LinkControl (LinkControlOwner.h) to start
+// the entries off, to switch a link off and let its program go (the stop of every controller at
+// exit, a tag save, a declined exit of a link library), and to take the period an interface file
+// gives or keep it within the run frequency when an OPC module adds its group; the link control
+// decides the period from these and the operator's choice. Every other part reads it through the
+// const calls. While the link switch turns a link on or off (Switching), the operator's stop,
+// controller change and mode buttons wait for it.
 
 #include <string>
 
@@ -37,21 +37,11 @@ class LinkControlState {
   void NoteProcess(int processId) { processId_ = processId; }
   void ForgetProcess() { processId_ = -1; }
 
-  // The period of a link not started yet, before any interface file is read.
-  void GiveStartPeriod(int i) { periods_[At(i)] = StartPeriod; }
-  // The period entry i's interface file gives, or the default its reading starts from.
-  void NotePeriodRead(int i, int seconds) { periods_[At(i)] = seconds; }
-  // The operator's choice of entry i's link period.
-  void ChoosePeriod(int i, int seconds) { periods_[At(i)] = seconds; }
-  // Entry i's period, when it has one, made no longer than `seconds`.
-  void LowerPeriodTo(int i, int seconds) {
-    int& period = periods_[At(i)];
-    if (period > 0 && period > seconds) period = seconds;
-  }
+  // Entry i's link period, as the link control decided it.
+  void SetPeriod(int i, int seconds) { periods_[At(i)] = seconds; }
 
  private:
   static std::size_t At(int i) { return static_cast<std::size_t>(i); }
-  static constexpr int StartPeriod = 20;
 
   PerEntry<std::string> switches_{};
   PerEntry<int> periods_{};

@@ -1,8 +1,9 @@
 #pragma once
 // What the link's read pass (online/link, ReadPass.cpp) last found of each queue entry's input
 // from the plant: whether it took a whole input, and the version of the input it read. The
-// read pass owns it; the start-up and a declined exit of a link library clear it through the
-// calls below, and every other part reads it through the const calls.
+// read pass owns it and alone changes it: a declined exit of a link library asks the link to
+// forget an input taken (processlink::ForgetInputTaken), and every other part reads it through
+// the const calls.
 
 #include "torve/online/FileVersion.h"
 #include "torve/online/QueueState.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The plant's miscellaneous history values (1..MaxMiscTags), which the link keeps: its read pass
-// (online/link, LinkValueMapping.cpp) takes them from the plant, and a script sets one through its
-// host object's SET_MISCTAG for the link to write back. The history records, the link's output
-// and the scripts' GET_MISCTAG read them through the const calls.
+// The plant's miscellaneous history values (1..MaxMiscTags), which the link keeps and alone sets:
+// its read pass (online/link, LinkValueMapping.cpp) takes them from the plant, and a script's
+// SET_MISCTAG asks the link to keep its value of one (processlink::KeepScriptMiscTag), which the
+// link then writes to the plant. The history records, the link's output and the scripts'
+// GET_MISCTAG read them through the const calls.
 
 #include <array>
 #include <cstddef>
@@ -17,10 +18,8 @@ class MiscTagValues {
   const std::array<float, common::MaxMiscTags + 1>& All() const { return values_; }
   float Value(int i) const { return values_[At(i)]; }
 
-  // The plant's value of tag i, read by the link.
-  void TakeFromPlant(int i, float value) { values_[At(i)] = value; }
-  // A script sets tag i's value, which the link then writes to the plant.
-  void SetByScript(int i, float value) { values_[At(i)] = value; }
+  // Tag i's value, from the plant or a script.
+  void Set(int i, float value) { values_[At(i)] = value; }
 
  private:
   static std::size_t At(int i) { return static_cast<std::size_t>(i); }

@@ -17,23 +17,26 @@
 //   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
 //          (StartUp.h) and read-only afterwards.
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
-//          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
+//          update and set-up (HistoryDatabase.h); the scheduler asks it to owe records through
+//          ForgetHistoryRecordsDue and OweHistoryRecords there.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
 //          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
 //          reader learns from its count of refusals whether it took its file whole.
 //   LinkControl  each entry's link switch and link period and the link program's process id
 //          (LinkControlState.h), owned by the link control (online/console/linkcontrol), which
-//          turns a link on once its start has settled; the other parts that stop a link turn it
-//          off and let its program go through its calls, and the link notes the period its
-//          interface file gives.
+//          turns a link on once its start has settled and decides the period; the start-up, the
+//          parts that stop a link and the link's readings of the period ask it through
+//          Hooks.LinkControl (LinkControlOwner.h).
 //   LinkInput  whether each entry's last read took a whole input from the plant, and the
 //          version of the input read (LinkInputState.h), owned by the link's read pass
-//          (online/link); the start-up and a declined exit clear it through its calls.
+//          (online/link); a declined exit asks it to forget an input taken (PlantLink.h).
 //   RunSettings  the displayed controller's run frequency and each entry's mode as shown
-//          (RunSettingsState.h), owned by the main window's modes (online/console); the start-up
-//          and the result reading change them through its calls.
+//          (RunSettingsState.h), owned by the online core: the start-up takes up the first
+//          controller and the result reading shows a controller it stops OFF; the main window's
+//          modes (online/console) take up a controller, choose the run frequency and show a mode
+//          through the core's calls (RunSettings.h).
 //   Running  the controller the scheduler is running (RunningControllerState.h), owned by the
-//          scheduler (online/console cycles); the start-up clears it.
+//          scheduler (online/console cycles), which alone changes it.
 //   Display  the displayed controller's tables, results and file versions
 //          (DisplayedController.h), owned by the online core; Displayed() reads it.
 //   LabBiases  the displayed controller's lab biases and the mark of a lab update
@@ -43,9 +46,12 @@
 //          the scheduler and the link's read pass tell it their events through its routines
 //          (RunEvents.h), and the service factor is its one decision (JudgeServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
-//          pass (online/link); a script sets one through its call, the others read them.
+//          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
+//          through the scripting's SetMiscTag), the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
-//          the main window; each window notes its opening and closing through its calls.
+//          the main window (online/console), which notes its own boxes and menu items' work; the
+//          link switch, the tag set-up and the history windows ask it through the console's
+//          calls (WindowsOverMainWindow.h).
 //   Hooks  set once where the program is put together (online/console, OnlineProgramParts).
 
 #include <array>
@@ -66,6 +72,7 @@
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
 #include "torve/online/LabBiasValues.h"
+#include "torve/online/LinkControlOwner.h"
 #include "torve/online/LinkControlState.h"
 #include "torve/online/LinkInputState.h"
 #include "torve/online/MiscTagValues.h"
@@ -139,6 +146,9 @@ struct OnlineHooks {
   std::function<void(OnlineState&, ControllerContext&)> RunPostScript;
   // The link that carries outputs to the plant; none until a link is built.
   ProcessLink* Link = nullptr;
+  // The link control, which the other parts ask to change a link's switch, period or program
+  // (LinkControlOwner.h).
+  LinkControlOwner* LinkControl = nullptr;
 };
 
 struct OnlineState {
@@ -161,7 +171,7 @@ struct OnlineState {
   // alone (OwnerRequests.h).
   OwnerRequests Requests;
   // Each entry's link switch and link period and the link program's process; the link control
-  // owns them (LinkControlState.h).
+  // owns them, the others ask it through Hooks.LinkControl (LinkControlState.h).
   LinkControlState LinkControl;
   // What the link's read pass last found of each entry's input; the read pass owns it
   // (LinkInputState.h).
@@ -178,8 +188,8 @@ struct OnlineState {
   // computed from the plant values held then.
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
   PerEntry<std::string> QueueLastRun{};
-  // The displayed controller's run frequency and each entry's mode as shown; the main window's
-  // modes own them (RunSettingsState.h).
+  // The displayed controller's run frequency and each entry's mode as shown; the online core owns
+  // them (RunSettingsState.h, RunSettings.h).
   RunSettingsState RunSettings;
 
   // The displayed controller, QueueName(0): read through Displayed(), changed through the calls
@@ -201,7 +211,8 @@ struct OnlineState {
   // The scripts' texts, switches and run marks; the scripts own them (ScriptRunState.h).
   ScriptRunState Scripts;
 
-  // The plant's miscellaneous history values; the link keeps them (MiscTagValues.h).
+  // The plant's miscellaneous history values; the link keeps them, also a script's
+  // (MiscTagValues.h).
   MiscTagValues MiscTags;
 
   // The library's result blocks of the last call.

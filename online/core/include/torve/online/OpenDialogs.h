@@ -1,10 +1,11 @@
 #pragma once
 // The message boxes and secondary windows open over the main window, owned by the main window
-// (online/console, OnlineMainWindow), which forgets them all when a controller is loaded. Every
-// window that opens over it says so through the calls below: a box or a menu item's work held for
-// its scope by a DialogOpen, a window that outlives the call that showed it by NoteOpened and,
-// when it closes, NoteClosed. The display cycle reads whether any is open, and then leaves the
-// grids alone.
+// (online/console, OnlineMainWindow), which alone changes them and forgets them all when a
+// controller is loaded. The main window notes its own boxes and its menu items' work for their
+// scope by a DialogOpen; the other modules' windows and work that hold it (the link switch, the
+// tag set-up, the history windows) ask it through the console's NoteOpenedOverMainWindow and
+// NoteClosedOverMainWindow (WindowsOverMainWindow.h). The display cycle reads whether any is open,
+// and then leaves the grids alone.
 
 #include <array>
 #include <cstddef>
@@ -40,7 +41,8 @@ class OpenDialogs {
   std::array<bool, static_cast<std::size_t>(Dialog::Trends) + 1> open_{};
 };
 
-// Notes a dialog open for the life of the object: a message box shown, a menu item's work.
+// Notes a dialog open for the life of the object: a message box of the main window shown, a menu
+// item's work.
 class DialogOpen {
  public:
   DialogOpen(OpenDialogs& dialogs, Dialog dialog) : dialogs_(dialogs), dialog_(dialog) {

@@ -85,10 +85,7 @@ void ClearCvResetFlags(ControllerContext& context);
 void RepackSimulationArrays(OnlineState& state);
 
 // Deletes the controller's state file <NAME>.tvs (once more after 2 s when that fails) and clears
-// the lab biases of its CVs.
+// the lab biases of its CVs. The main window's menu item "&Reset" asks first.
 void ResetPredictions(OnlineState& state, const ControllerContext& context);
-
-// The menu item "&Reset": asks before resetting the predictions.
-void ResetPred_Click(OnlineState& state, const ControllerContext& context);
 
 }  // namespace torve::online

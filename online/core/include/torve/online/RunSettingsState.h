@@ -1,11 +1,12 @@
 #pragma once
 // The displayed controller's run frequency and each queued controller's mode as the main window
-// shows them, owned by the main window's modes (online/console, ControllerModes.h): the run
-// frequency follows the displayed entry's queue period when a controller is taken up and the
-// operator's choice in the run-frequency box; each entry's mode is the one its queue flags give
-// (ModeFromFlags). Besides, the start-up takes up the first controller and shows its mode OFF, and
-// the result reading shows OFF the mode of a controller it stops, through the calls below; every
-// other part reads them through the const calls.
+// shows them, owned by the online core (RunSettings.h), the only part that changes them: the
+// start-up takes up the first controller and shows its mode OFF, and the result reading shows OFF
+// the mode of a controller it stops. The main window's modes (online/console, ControllerModes.h)
+// ask through RunSettings.h: the run frequency follows the displayed entry's queue period when a
+// controller is taken up and the operator's choice in the run-frequency box; each entry's mode is
+// the one its queue flags give (ModeFromFlags). Every other part reads them through the const
+// calls.
 
 #include <algorithm>
 #include <string>

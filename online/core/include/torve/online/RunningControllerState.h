@@ -1,8 +1,8 @@
 #pragma once
 // The controller the scheduler (online/console, cycles/Scheduler.cpp) is running, by its queue
 // name, for the status line and the operator grids: named as the scheduler calls the library for
-// an entry and blanked at the end of its pass. The scheduler owns it; the start-up clears it
-// through Forget, and every other part reads it through Name.
+// an entry and blanked at the end of its pass, empty before its first pass. The scheduler owns it
+// and alone changes it; every other part reads it through Name.
 
 #include <string>
 
@@ -19,8 +19,6 @@ class RunningControllerState {
   void Begin(const std::string& queueName) { name_ = queueName; }
   // The scheduler's pass is over: no controller is being run.
   void EndPass() { name_.assign(common::ControllerNameWidth, ' '); }
-  // Nothing was run yet.
-  void Forget() { name_.clear(); }
 
  private:
   std::string name_;

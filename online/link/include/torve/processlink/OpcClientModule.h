@@ -130,8 +130,8 @@ class OpcClientModule : public OpcModule {
   void AddGroup(const std::string& group, const std::string& topic);
   // Replaces the lost connection by a new one to the same server; -1 when none was made.
   void ConnectAgain();
-  // A link period longer than the run frequency is lowered to it: the group is not updated more
-  // slowly than the controller runs. Done when the group is added.
+  // The link control is asked to lower a link period longer than the run frequency to it: the
+  // group is not updated more slowly than the controller runs. Done when the group is added.
   void LowerLinkPeriodToRunFrequency();
   // The group's update rate: the displayed entry's link period in ms; 0 without one.
   std::int32_t UpdateRateMs() const;

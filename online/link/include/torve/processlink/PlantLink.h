@@ -27,9 +27,18 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link);
 // seen too soon). Nothing when no look again is due.
 std::optional<std::chrono::milliseconds> InputRecheckIn(const LinkState& link);
 
+// Entry `entry`'s last read no longer counts as a whole input taken from the plant: asked when a
+// link library whose communication was stopped is shown off, so that nothing reads its frozen
+// values.
+void ForgetInputTaken(online::LinkInputState& input, int entry);
+
 // Maps link.LinkValues onto the displayed controller: every attribute whose plant tag is set.
 // Nothing when the controller is not queued or its link switch is "OFF".
 void Link_Values(online::OnlineState& state, LinkState& link);
+
+// Keeps a script's value of misc tag `tag` (SET_MISCTAG) with the plant's values, for the link's
+// outputs to write back to the plant and the history to record.
+void KeepScriptMiscTag(online::MiscTagValues& tags, int tag, float value);
 
 // Sends the displayed controller's outputs with the cycle's status code (-99 from the link
 // switch and the exit, which set the link switch "OFF" first) through the link library, an OPC

@@ -10,6 +10,7 @@
 // ever receives a value converted from such a text. A number beyond its table's type, and Null
 // where a call stores without a test, fail the call statement with the language's run-time error.
 
+#include <functional>
 #include <span>
 
 #include "torve/online/ControllerContext.h"
@@ -20,12 +21,14 @@
 namespace torve::scripting {
 
 // What the calls act on: the controller the running script belongs to, the program's script
-// words and misc tag values, the script memory and the number of misc tags.
+// words and misc tag values, the script memory, the number of misc tags and the link's keeping of
+// a misc tag's value a script sets (none: SET_MISCTAG keeps nothing).
 struct ScriptTarget {
   online::OnlineState& state;
   online::ControllerContext& context;
   ScriptMemory& memory;
   int miscTagCount = 0;
+  const std::function<void(int tag, float value)>& setMiscTag;
 };
 
 // Runs call `member` (its position in ScriptCalls()) with `args`. Throws script::RunError when

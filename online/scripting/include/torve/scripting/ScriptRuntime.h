@@ -36,6 +36,7 @@ class ScriptRuntime {
 
   // Filled by the program's wiring; empty ones are left out.
   std::function<int()> MiscTagCount;                   // bound of GET_MISCTAG and SET_MISCTAG
+  std::function<void(int, float)> SetMiscTag;          // the link keeps SET_MISCTAG's value
   std::function<void(const std::string&)> ShowStatus;  // the main window's status label
   std::function<void()> ReadPlantValues;               // fresh plant values before an editor's load
 

@@ -10,6 +10,7 @@
 
 #include "torve/console/ConsoleServices.h"
 #include "torve/console/OnlineMainWindow.h"
+#include "torve/console/linkcontrol/LinkControlDecisions.h"
 #include "torve/console/linkcontrol/LinkFamily.h"
 #include "torve/console/linkcontrol/LinkProcesses.h"
 #include "torve/fs/Result.h"
@@ -33,6 +34,10 @@ class ProcessLinkControl : public LinkControl {
   std::string LinkProgram() const override { return link_.Config.LinkProgram; }
   std::string InterfaceKind() const override { return link_.Config.InterfaceKind; }
   std::string LinkClientInfo() const override { return linkClientInfo_; }
+
+  // What the other parts of the program ask of the link switch, period and program, answered as
+  // the link switch's own stop does; the program puts it in OnlineHooks::LinkControl.
+  online::LinkControlOwner& Decisions() { return decisions_; }
 
   // Collects what of the link program has ended (LinkFamily::CollectEnded); while the link is on,
   // looks for the separate link program, which keeps its family's record, and, with the automatic
@@ -92,6 +97,7 @@ class ProcessLinkControl : public LinkControl {
   void Show(const std::string& text, ui::Icon icon);
 
   online::OnlineState& state_;
+  LinkControlDecisions decisions_{state_.LinkControl};
   processlink::LinkState& link_;
   LinkProcesses& processes_;
   std::function<OnlineMainWindow*()> window_;
