@@ -11,7 +11,7 @@ forms::FaultReporter BannerFaultReporter(OnlineProgramParts& online) {
   return [&online](const std::string& where, const std::string& what) {
     const std::string text = "Error: " + what + " (" + where + ")";
     std::clog << online::OnlineTitle << ": " << text << std::endl;
-    online.program.state.Diagnostics.SayAlarm(text);
+    online::SayAlarm(online.program.state, text);
     if (!online.mainWindow) return;
     OnlineMainWindow& window = *online.mainWindow;
     window.FaultText = online::GeneralDate(forms::Env().Clock().Now()) + " - " + text;

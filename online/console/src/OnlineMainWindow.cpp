@@ -131,7 +131,7 @@ void OnlineMainWindow::Form_Load() {
   screens::FitFormToScreen(*this);
   ringSound.Open(state.StartUp().OfflineDir / "Ringin.wav");
   runSound.Open(state.StartUp().OfflineDir / "laser.wav");
-  state.Diagnostics.ClearAlarm();
+  online::ClearAlarm(state);
   WriteInterfaceOnly = 0;
 
   Cntlinfo();
@@ -145,7 +145,7 @@ void OnlineMainWindow::Form_Load() {
 
   ActivityLog.fill({});
   ActivityLog[1] = {NoActivity, online::GeneralDate(forms::Env().Clock().Now())};
-  state.Diagnostics.ClearFileNotes();
+  online::ClearFileNotes(state);
   CycleWaitText.clear();
   delayedLabel.SetVisible(false);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();

@@ -28,10 +28,6 @@ using namespace std::chrono_literals;
 constexpr fs::RetryPlan InputPlan{6, 2000ms, true};
 constexpr fs::RetryPlan OutputPlan{21, 500ms, true, true};
 
-void Note(OnlineState& state, const char* note, const std::filesystem::path& path) {
-  state.Diagnostics.NoteOutFileWait(GeneralDate(forms::Env().Clock().Now()) + note + path.string());
-}
-
 void Wait(std::chrono::milliseconds pause) {
   WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
 }
@@ -60,16 +56,16 @@ auto ReadWithTries(OnlineState& state, const std::filesystem::path& path, Attemp
       InputPlan,
       [&](std::chrono::milliseconds pause) {
         Wait(pause);
-        Note(state, InputWaitNote, path);
+        NoteFileWait(state, InputWaitNote, path);
       },
       attempt);
   if (!read) {
-    state.Diagnostics.NoteOpen(true);
-    Note(state, InputTimeOutNote, path);
+    NoteOpening(state, true);
+    NoteFileWait(state, InputTimeOutNote, path);
     return std::nullopt;
   }
-  state.Diagnostics.NoteOpen(false);
-  Note(state, InputOkayNote, path);
+  NoteOpening(state, false);
+  NoteFileWait(state, InputOkayNote, path);
   return std::move(read).value();
 }
 
@@ -152,17 +148,17 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines) {
   const fs::Status written = ReplaceSharedFile(state, path, textio::JoinLines(lines), OutputPlan,
                                                [&](std::chrono::milliseconds pause) {
-                                                 Note(state, OutputWaitNote, path);
+                                                 NoteFileWait(state, OutputWaitNote, path);
                                                  Wait(pause);
                                                });
   NoteWriteOutcome(state, path, written);
   if (!written) {
-    state.Diagnostics.NoteOpen(true);
-    Note(state, OutputTimeOutNote, path);
+    NoteOpening(state, true);
+    NoteFileWait(state, OutputTimeOutNote, path);
     return false;
   }
-  state.Diagnostics.NoteOpen(false);
-  Note(state, OutputOkayNote, path);
+  NoteOpening(state, false);
+  NoteFileWait(state, OutputOkayNote, path);
   return true;
 }
 
@@ -192,13 +188,31 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
     return;
   }
   HoldBannerNote(state, WriteSubject(path),
-                 GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
-                     " - " + common::CauseOf(outcome.error()));
+                         GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix +
+                             path.string() + " - " + common::CauseOf(outcome.error()));
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {
-  state.Diagnostics.NoteFileEof(GeneralDate(forms::Env().Clock().Now()) + FileEofNote +
-                                path.string());
+  NoteFileEof(state, FileEofNote, path, "");
+}
+
+void NoteFileEof(OnlineState& state, std::string_view note, const std::filesystem::path& path,
+                 std::string_view why) {
+  state.Diagnostics.NoteFileEof(GeneralDate(forms::Env().Clock().Now()) + std::string(note) +
+                                path.string() + std::string(why));
+}
+
+void NoteFileWait(OnlineState& state, std::string_view note, const std::filesystem::path& path) {
+  state.Diagnostics.NoteOutFileWait(GeneralDate(forms::Env().Clock().Now()) + std::string(note) +
+                                    path.string());
+}
+
+void NoteOpening(OnlineState& state, bool failed) {
+  state.Diagnostics.NoteOpen(failed);
+}
+
+void ClearFileNotes(OnlineState& state) {
+  state.Diagnostics.ClearFileNotes();
 }
 
 }  // namespace torve::online

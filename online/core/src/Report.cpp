@@ -14,12 +14,34 @@ std::string GeneralDate(ui::WallTime when) {
   return textio::FormatDate(t) + " " + textio::FormatTime(t);
 }
 
+void SayAlarm(OnlineState& state, std::string text) {
+  state.Diagnostics.SayAlarm(std::move(text));
+}
+
+void SayDatedAlarm(OnlineState& state, const std::string& text) {
+  state.Diagnostics.SayAlarm(GeneralDate(forms::Env().Clock().Now()) + " " + text);
+}
+
+void ClearAlarm(OnlineState& state) {
+  state.Diagnostics.ClearAlarm();
+}
+
+void SayCycleError(OnlineState& state, std::string text) {
+  state.Diagnostics.NoteCycleError(std::move(text));
+  state.Diagnostics.SayAlarm(state.Diagnostics.CycleErrorText());
+}
+
 void Report(OnlineState& state, const std::string& text, ui::Icon icon) {
   if (state.ReportToAlarm) {
-    state.Diagnostics.SayAlarm(GeneralDate(forms::Env().Clock().Now()) + " " + text);
+    SayDatedAlarm(state, text);
     return;
   }
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, OnlineTitle);
+}
+
+void SayRefusal(OnlineState& state, const std::string& text, ui::Icon icon) {
+  state.Diagnostics.NoteRefusalSaid();
+  Report(state, text, icon);
 }
 
 bool CheckControllerName(OnlineState& state, std::string_view found, std::string_view expected,

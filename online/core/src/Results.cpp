@@ -94,10 +94,10 @@ Step TakeSolverLog(OnlineState& state, ControllerContext& context,
   const std::string line = common::FixedWidth(*line4, SolverLogLineWidth);
   if (common::Columns(line, 3, 7) == "ERROR") {
     alarm = true;
-    state.Diagnostics.SayAlarm(Now() + line);
+    SayAlarm(state, Now() + line);
     result = SolverError;
   } else {
-    state.Diagnostics.ClearAlarm();
+    ClearAlarm(state);
   }
   context.Gates.SolverLog = version;
   return Step::Done;
@@ -284,7 +284,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
     const auto log = context.PathOf(".tv8");
     const FileVersionSlot logVersion = VersionOf(log);
     if (!logVersion) {
-      state.Diagnostics.ClearAlarm();
+      ClearAlarm(state);
       result = NoSolverLog;
       return KeptBack(libraryStatus, log, NoFileCause);
     }
@@ -318,7 +318,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
       // Says a failed script in the banner's alarm.
       const auto scriptFailed = [&](const char* text, int error) {
         alarm = true;
-        state.Diagnostics.SayAlarm(Now() + text + textio::FormatNumber(error, "##0"));
+        SayAlarm(state, Now() + text + textio::FormatNumber(error, "##0"));
       };
       if (state.Scripts.Pre().Failed()) {
         abort = 30 + state.Scripts.Pre().Error();
@@ -341,7 +341,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;
           alarm = true;
-          state.Diagnostics.SayAlarm(Now() + NotFiniteResultsNote + output.string());
+          SayAlarm(state, Now() + NotFiniteResultsNote + output.string());
           context.Gates.SimulationOutput = outputVersion;
         } else if (read == OutputRead::ReadError) {
           failed = output;

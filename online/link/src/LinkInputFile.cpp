@@ -256,8 +256,7 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   if (now - *looks.notTakenSince < ShortFileLimit)
     return {InputFileRead::Incomplete, version, reading};
   const std::string reason = ReasonOf(parsed.outcome);
-  state.Diagnostics.NoteFileEof(online::GeneralDate(forms::Env().Clock().Now()) +
-                                IncompleteInputFileNote + reading.string() + reason);
+  online::NoteFileEof(state, IncompleteInputFileNote, reading, reason);
   return {InputFileRead::Short, version, reading, reason};
 }
 

@@ -63,11 +63,6 @@ std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link
   return lines;
 }
 
-void Note(online::OnlineState& state, const char* note, const std::filesystem::path& path) {
-  state.Diagnostics.NoteOutFileWait(online::GeneralDate(forms::Env().Clock().Now()) + note +
-                                    path.string());
-}
-
 }  // namespace
 
 std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
@@ -82,13 +77,13 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
   const fs::Status written = online::ReplaceSharedFile(
       state, path, [&link] { return std::string_view(link.OutputFileBytes); }, OutputFilePlan,
       [&](std::chrono::milliseconds pause) {
-        Note(state, online::OutputWaitNote, path);
+        online::NoteFileWait(state, online::OutputWaitNote, path);
         common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
       });
   online::NoteWriteOutcome(state, path, written);
   if (!written) {
-    state.Diagnostics.NoteOpen(true);
-    Note(state, online::OutputTimeOutNote, path);
+    online::NoteOpening(state, true);
+    online::NoteFileWait(state, online::OutputTimeOutNote, path);
     return online::OutputFailure{path.string(), common::CauseOf(written.error())};
   }
   if (link.OutputFileBytes != bytes)

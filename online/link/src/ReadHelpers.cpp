@@ -14,11 +14,6 @@
 
 namespace torve::processlink {
 
-void SayRefusal(online::OnlineState& state, const std::string& text, ui::Icon icon) {
-  state.Diagnostics.NoteRefusalSaid();
-  online::Report(state, text, icon);
-}
-
 bool IsNumberNotWhole(std::string_view text) {
   return textio::ParseDouble(text).has_value() && !textio::WholeNumber(text).has_value();
 }

@@ -15,6 +15,7 @@
 #include "torve/common/InterfaceFileLines.h"
 #include "torve/common/MiscHistoryTags.h"
 #include "torve/online/OnlineState.h"
+#include "torve/online/Report.h"
 #include "torve/processlink/DcsTagConfig.h"
 #include "torve/textio/ListLine.h"
 #include "torve/ui/Dialogs.h"
@@ -47,11 +48,7 @@ void ResetForRead(online::OnlineState& state, DcsTagConfig& config);
 // The six switch tags of the header in their order in the file, each with its name.
 std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config);
 
-// Says `text`, a refusal of what the read cannot take as the file holds it (a rewrite of the
-// tables read would write back less than the file holds), and counts it in the state's
-// diagnostics: a read during which the count did not move took its file whole.
-void SayRefusal(online::OnlineState& state, const std::string& text,
-                ui::Icon icon = ui::Icon::Exclamation);
+using online::SayRefusal;
 
 // How a refused suffix is named: "The Suffix Of " and its attribute's name, or of "Prediction
 // Point n" for suffixes 33..47.

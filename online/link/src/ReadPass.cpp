@@ -91,13 +91,13 @@ EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) 
 }
 
 void Banner(online::OnlineState& state, const std::string& text) {
-  state.Diagnostics.SayAlarm(online::GeneralDate(forms::Env().Clock().Now()) + " " + text);
+  online::SayDatedAlarm(state, text);
 }
 
 // Values flow again: the banner of the dead link goes, unless another has replaced it.
 void ClearDownBanner(online::OnlineState& state, LinkState& link) {
   if (!link.DownBanner.empty() && state.Diagnostics.AlarmMessage() == link.DownBanner)
-    state.Diagnostics.ClearAlarm();
+    online::ClearAlarm(state);
   link.DownBanner.clear();
 }
 

@@ -30,14 +30,13 @@ void ReadDisplayedResults(online::OnlineState& state) {
   for (int i = 1; held == nullptr && i <= state.Queue.Count(); ++i) {
     held = online::SchedulerNote(state, i);
   }
-  if (held != nullptr) state.Diagnostics.SayAlarm(*held);
+  if (held != nullptr) online::SayAlarm(state, *held);
 }
 
 void ReportPassFailure(online::OnlineState& state, CycleHost& host, const char* activity,
                        const char* note, const std::string& what) {
   const std::string now = PresentDate();
-  state.Diagnostics.NoteCycleError(now + note + what);
-  state.Diagnostics.SayAlarm(state.Diagnostics.CycleErrorText());
+  online::SayCycleError(state, now + note + what);
   if (host.ActivityLog()[1].activity == activity) {
     WriteActivity(host.ActivityLog(), NoActivity, now);
   }

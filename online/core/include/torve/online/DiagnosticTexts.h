@@ -3,8 +3,10 @@
 // reporting (Report.h, FileAccess.h): the alarm line of the banner, the last failure that ended a
 // cycle pass, the last output file waited for and the last file found cut short, whether the
 // last file opening failed, and how many refusals of a file's content were said (a reader that
-// compares the count before and after a read knows whether it took the file whole). Every part
-// reports through the calls below and reads the texts.
+// compares the count before and after a read knows whether it took the file whole). The
+// reporting alone changes them, through the calls below; every other part reports through the
+// reporting's routines (SayAlarm, SayCycleError, SayRefusal, NoteFileWait, NoteFileEof, ...) and
+// reads the texts.
 
 #include <cstddef>
 #include <string>

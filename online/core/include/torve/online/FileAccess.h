@@ -95,7 +95,17 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome);
 
 // Puts the present date and time, "File EOF in - " and the path into FileEofText, after a reader
-// gave up on a damaged file.
+// gave up on a damaged file; or, after a reader gave up on a file it could not take whole, the
+// present date and time, `note`, the path and why.
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path);
+void NoteFileEof(OnlineState& state, std::string_view note, const std::filesystem::path& path,
+                 std::string_view why);
+
+// The notes of the debug list on the files: a wait on or the outcome of a file's opening (the
+// present date and time, `note` and the path, into OutFileWaitText) and whether the last opening
+// failed (OpenFailed); ClearFileNotes empties the texts when the main window starts.
+void NoteFileWait(OnlineState& state, std::string_view note, const std::filesystem::path& path);
+void NoteOpening(OnlineState& state, bool failed);
+void ClearFileNotes(OnlineState& state);
 
 }  // namespace torve::online

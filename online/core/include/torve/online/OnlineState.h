@@ -20,8 +20,9 @@
 //          update and set-up (HistoryDatabase.h); the scheduler asks it to owe records through
 //          ForgetHistoryRecordsDue and OweHistoryRecords there.
 //   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
-//          the reporting (Report.h, FileAccess.h); every part reports through its calls, and a
-//          reader learns from its count of refusals whether it took its file whole.
+//          the reporting (Report.h, FileAccess.h); every part reports through the reporting's
+//          routines, and a reader learns from its count of refusals whether it took its file
+//          whole.
 //   LinkControl  each entry's link switch and link period and the link program's process id
 //          (LinkControlState.h), owned by the link control (online/console/linkcontrol), which
 //          turns a link on once its start has settled and decides the period; the start-up, the
@@ -44,7 +45,8 @@
 //   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
 //          the scheduler and the link's read pass tell it their events through its routines
-//          (RunEvents.h), and the service factor is its one decision (JudgeServiceFactor).
+//          (RunEvents.h), the history update holds and takes a run's records through its calls,
+//          and the service factor is its one decision (JudgeServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
 //          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
 //          through the scripting's SetMiscTag), the others read them.

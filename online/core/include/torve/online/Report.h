@@ -20,6 +20,21 @@ std::string GeneralDate(::torve::ui::WallTime when);
 // AlarmMessage instead.
 void Report(OnlineState& state, const std::string& text, ::torve::ui::Icon icon);
 
+// The banner's alarm line (DiagnosticTexts): `text` as it stands, or after the present date and
+// time; cleared.
+void SayAlarm(OnlineState& state, std::string text);
+void SayDatedAlarm(OnlineState& state, const std::string& text);
+void ClearAlarm(OnlineState& state);
+
+// A cycle pass's failure, `text`: kept as the cycle's error and shown in the banner.
+void SayCycleError(OnlineState& state, std::string text);
+
+// Says `text`, a refusal of what a read cannot take as the file holds it (a rewrite of the tables
+// read would write back less than the file holds), as Report does, and counts it among the
+// refusals said: a read during which the count did not move took its file whole.
+void SayRefusal(OnlineState& state, const std::string& text,
+                ::torve::ui::Icon icon = ::torve::ui::Icon::Exclamation);
+
 // True when the name `found` in `file` agrees with the controller's name `expected` as every
 // program compares them (common::ControllerNamesMatch). Otherwise reports "CONTROLLER Name Does
 // Not Match Controller Name in File " followed by the file's path (critical), the words the
