@@ -46,10 +46,11 @@ set(TORVE_TEST_PROGRAM_TIMEOUT 600 1800)
 # Registers the runs of test program `name` in the tree: each run a test of its own that runs the
 # program with a GoogleTest filter, under the limit `timeout` in seconds. The runs are the suites
 # `apart` (gtest filters), each alone, and the rest of the program's suites, `suites` (a gtest
-# filter, `*` for all) but those. The longer a run's limit, the sooner CTest starts it, so that a
-# machine of few cores does not end the run waiting on a long one alone. In the sanitizer tree
-# the runs are tests of the tree; elsewhere they are written into the tree's whole-programs list
-# (torve_write_whole_program_tests), beside each test on its own.
+# filter, `*` for all) but those; an apart filter may join several suites with ':' into one run.
+# The longer a run's limit, the sooner CTest starts it, so that a machine of few cores does not end
+# the run waiting on a long one alone. In the sanitizer tree the runs are tests of the tree;
+# elsewhere they are written into the tree's whole-programs list (torve_write_whole_program_tests),
+# beside each test on its own.
 function(torve_register_program_runs name timeout suites)
   set(apart ${ARGN})
   set(labels "")
@@ -59,7 +60,10 @@ function(torve_register_program_runs name timeout suites)
   set(runs "")
   set(filters "")
   foreach(filter IN LISTS apart)
-    string(REGEX REPLACE "\\..*$" "" suite "${filter}")
+    # A run of several suites ("A.*:B.*") is named by them all: name:A+B.
+    string(REPLACE ":" ";" patterns "${filter}")
+    list(TRANSFORM patterns REPLACE "\\..*$" "")
+    list(JOIN patterns "+" suite)
     list(APPEND runs "${name}:${suite}")
     list(APPEND filters "${filter}")
   endforeach()

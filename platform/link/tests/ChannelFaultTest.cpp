@@ -400,18 +400,19 @@ TEST(Channel, LargeRequestsAreSentInChunksOfTheAgreedSize) {
 
 // A server certificate whose key leaves no room for the policy's padding (512 bits under
 // Aes256_Sha256_RsaPss): the opening fails with the reason, and the channel that was never
-// opened goes without ending the program.
+// opened goes without ending the program. The keys are made before the peer starts, which waits
+// for the client a few seconds only: making a 2048-bit key on a busy machine can take longer.
 TEST(Channel, AServerKeyTooShortForThePolicyFailsTheOpening) {
-  ScriptedPeer peer([](PeerSide& side) {
-    if (!side.Read()) return;
-    side.Send(Acknowledge());
-    side.WaitForClose(5s);
-  });
   const ua::RsaKey ownKey = ua::RsaKey::Generate(2048);
   const ua::Certificate own = ua::MakeSelfSigned(ownKey, "client", "urn:client", "client-pc", 30);
   CertificateFields fields;
   fields.altNames = ServerNames("127.0.0.1", "urn:server");
   const ua::Certificate server = SelfSigned(fields, TestKey::Rsa(512));
+  ScriptedPeer peer([](PeerSide& side) {
+    if (!side.Read()) return;
+    side.Send(Acknowledge());
+    side.WaitForClose(5s);
+  });
   auto chunks = std::make_unique<ua::SecureChunks>(*ua::PolicyByName("Aes256_Sha256_RsaPss"),
                                                    ua::SecurityMode::SignAndEncrypt,
                                                    ua::ChannelCredentials{own, ownKey, server});
