@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "torve/common/Text.h"
+#include "torve/online/OnlineQueue.h"
 #include "torve/online/RunSettings.h"
 #include "torve/textio/Rounding.h"
 
@@ -24,6 +25,15 @@ void ShowMode(online::OnlineState& state, int entry) {
                                  state.Queue.PredictFlag(entry)));
 }
 
+// Posts the entry's request to the queue, writes the queue, which takes it, and shows the mode its
+// flags then give.
+template <class Ask>
+void AskQueue(online::OnlineState& state, int entry, Ask ask) {
+  ask(state.Requests.Queue);
+  online::WriteOnlineQueue(state);
+  ShowMode(state, entry);
+}
+
 }  // namespace
 
 void UpdateControllerModes(online::OnlineState& state) {
@@ -35,23 +45,20 @@ std::string ModeOf(const online::OnlineState& state, int entry) {
 }
 
 void RequestPredictStart(online::OnlineState& state, int entry) {
-  state.Queue.RequestStart(entry);
-  ShowMode(state, entry);
+  AskQueue(state, entry, [entry](online::QueueRequests& queue) { queue.AskPredictStart(entry); });
 }
 
 void PredictFromRunning(online::OnlineState& state, int entry) {
-  state.Queue.SwitchToPredict(entry);
-  ShowMode(state, entry);
+  AskQueue(state, entry,
+           [entry](online::QueueRequests& queue) { queue.AskPredictFromRunning(entry); });
 }
 
 void TurnOn(online::OnlineState& state, int entry) {
-  state.Queue.SwitchToControl(entry);
-  ShowMode(state, entry);
+  AskQueue(state, entry, [entry](online::QueueRequests& queue) { queue.AskControl(entry); });
 }
 
 void RequestStop(online::OnlineState& state, int entry) {
-  state.Queue.RequestStop(entry);
-  ShowMode(state, entry);
+  AskQueue(state, entry, [entry](online::QueueRequests& queue) { queue.AskStop(entry); });
 }
 
 std::optional<int> ParseRunFrequency(std::string_view text, int linkPeriod) {

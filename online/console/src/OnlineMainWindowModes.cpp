@@ -13,6 +13,7 @@
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/QueueChanges.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/RunSettings.h"
@@ -55,12 +56,10 @@ void OnlineMainWindow::cmdControl_Click() {
       return;
     }
     TurnOn(state, q);
-    WriteQueue();
   }
   if (ModeOf(state, q) == "OFF") {
     Ask(online::Dialog::Message, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK);
     RequestPredictStart(state, q);
-    WriteQueue();
   }
   ShowMode();
 }
@@ -75,7 +74,6 @@ void OnlineMainWindow::cmdPredict_Click() {
   } else {
     PredictFromRunning(state, q);
   }
-  WriteQueue();
   ShowMode();
 }
 
@@ -119,7 +117,6 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   }
   if (q >= 1 && ModeOf(state, q) != "OFF") {
     RequestStop(state, q);
-    WriteQueue();
     online::StopController(0);
   }
   state.Dialogs.NoteOpened(online::Dialog::Busy);
@@ -153,7 +150,7 @@ void OnlineMainWindow::controllerList_Click() {
     linkDisplayTimer.SetEnabled(true);
   };
   online::EndControllerNotes(state, state.Queue.Name(0));
-  state.Queue.ChooseCurrent(chosen);
+  online::ChooseCurrentController(state, chosen);
   online::DisplayController(state, chosen);
   // The scripts loaded so far belong to the controller left: their failures do not count here.
   scripting::ForgetScriptRuns(state);
@@ -211,7 +208,7 @@ void OnlineMainWindow::runFrequencyBox_LostFocus() {
   online::ChooseRunFrequency(state, *value);
   showPresent();
   if (!online::ReadOnlineQueue(state)) return;
-  state.Queue.SetPeriod(q, state.RunSettings.RunFrequency());
+  online::ChooseRunPeriod(state, q, state.RunSettings.RunFrequency());
   WriteQueue();
   online::ReadDisplayedModelInRunSteps(state);
   if (state.Ended) return;

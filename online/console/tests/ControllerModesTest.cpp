@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
 #include "torve/console/ControllerModes.h"
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::console {
 namespace {
@@ -53,7 +55,13 @@ class ModeChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ModeChangeTest, LeavesTheFlagsAndTheirMode) {
   const ChangeCase& c = GetParam();
+  // Each change writes the queue, which takes its request.
+  const forms::testing::TestEnvironment env;
+  const fs::testing::TempFolder folder;
   online::OnlineState state;
+  online::StartUpValues startUp;
+  startUp.OnlineDir = folder.path();
+  state.TakeStartUp(startUp);
   {
     common::QueueEntry line = state.Queue.Entry(4);
     line.QueueStartFlag = c.start;

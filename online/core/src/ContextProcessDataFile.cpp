@@ -145,16 +145,24 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
   }
 }
 
-void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
-  const int entry = context.Entry;
-  if (entry < 1 || entry > MaxQueueEntries) return;
-  // Only the displayed controller's moves go to the plant.
-  RunOutcome run = entry == state.Queue.Index()
-                       ? state.Runs.Last(entry)
-                       : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
+RunVerdict JudgeServiceFactor(OnlineState& state, int entry, RunOutcome run,
+                              const ControllerContext& context) {
   run.mvFactor =
       ServiceFactorOf(context.Process, context.Tags.NumMV, state.RunSettings.Mode(entry));
-  state.Runs.NoteJudged(entry, Judge(run));
+  const RunVerdict verdict = Judge(run);
+  state.Runs.NoteJudged(entry, verdict);
+  return verdict;
+}
+
+std::optional<RunVerdict> UpdateServiceFactor(OnlineState& state,
+                                              const ControllerContext& context) {
+  const int entry = context.Entry;
+  if (entry < 1 || entry > MaxQueueEntries) return std::nullopt;
+  // Only the displayed controller's moves go to the plant.
+  const RunOutcome run = entry == state.Queue.Index()
+                             ? state.Runs.Last(entry)
+                             : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
+  return JudgeServiceFactor(state, entry, run, context);
 }
 
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {

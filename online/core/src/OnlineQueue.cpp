@@ -131,12 +131,42 @@ bool QueueState::FindCurrent() {
   return false;
 }
 
-void QueueState::SwitchToControl(int i) {
-  if (StartFlag(i) == 1) {
-    Set(i, 1, 0, 0);
-  } else {
-    Set(i, 0, Countdown(i), 0);
+void QueueState::TakeRequests(const std::vector<QueueRequest>& requests) {
+  for (const QueueRequest& request : requests) {
+    const int i = request.entry;
+    switch (request.kind) {
+      case QueueRequest::Kind::PredictStart:
+        Set(i, 1, 0, 1);
+        break;
+      case QueueRequest::Kind::StartFromPlant:
+        Set(i, 1, Period(i), 1);
+        break;
+      case QueueRequest::Kind::Stop:
+        Set(i, -1, 0, 1);
+        break;
+      case QueueRequest::Kind::PredictFromRunning:
+        Set(i, 0, Period(i), 1);
+        break;
+      case QueueRequest::Kind::Control:
+        // A start not served yet starts now, in CONTROL; a running entry goes on in CONTROL.
+        if (StartFlag(i) == 1) {
+          Set(i, 1, 0, 0);
+        } else {
+          Set(i, 0, Countdown(i), 0);
+        }
+        break;
+      case QueueRequest::Kind::PredictFlag:
+        entries_[At(i)].QueuePredictFlag = request.predict;
+        break;
+    }
   }
+}
+
+bool QueueState::CountDownToRun(int i, int seconds) {
+  if (StartFlag(i) != 0 || Countdown(i) < 1) return false;
+  if ((entries_[At(i)].QueueCountdown -= seconds) > 0) return false;
+  RestartCountdown(i);
+  return true;
 }
 
 void QueueState::TurnAllOff() {
@@ -203,6 +233,10 @@ bool ReadOnlineQueue(OnlineState& state) {
 }
 
 void WriteOnlineQueue(OnlineState& state) {
+  // The requests asked since the queue was last written take effect here, before anything reads
+  // the flags: every asker writes the queue right after it asks, so they reach the flags and the
+  // file at the point where the asker's own setting of the flags did.
+  state.Queue.TakeRequests(state.Requests.Queue.Take());
   if (state.Ended) return;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     if (state.Queue.StartFlag(i) == 1 && state.Hooks.SetupHistoryDatabase) {

@@ -49,7 +49,7 @@ bool IsOn(const std::string& linkSwitch) {
   return common::TrimRight(linkSwitch) == "ON";
 }
 
-// The service factor of the displayed controller's MVs and mode.
+// The service factor of the displayed controller's MVs and mode, which its run's outcome keeps.
 float MvFactor(const OnlineState& state, const ControllerContext& context) {
   return ServiceFactorOf(context.Process, context.Tags.NumMV,
                          state.RunSettings.Mode(state.Queue.Index()));
@@ -63,8 +63,7 @@ float MvFactor(const OnlineState& state, const ControllerContext& context) {
 std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
                                          int abort) {
   const int entry = state.Queue.Index();
-  state.Runs.NoteJudged(entry,
-                        Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}));
+  JudgeServiceFactor(state, entry, {.failedCycleCode = abort}, context);
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkControl.Switch(entry))) {
     if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "OnlineFixture.h"
 #include "RecordingLink.h"
 #include "torve/online/BannerNotes.h"
@@ -92,6 +94,69 @@ INSTANTIATE_TEST_SUITE_P(
                       // passed over.
                       DamagedQueueCase{"NameOfNineCharacters", "\"ABCDEFGHI\",0,0,1,60"},
                       DamagedQueueCase{"BlankLineBetweenEntries", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The requests asked of the queue take effect, in the order asked, as the queue is written: the
+// flags held and the file then say them; a later request of the same entry over an earlier one.
+struct RequestCase {
+  const char* label;
+  const char* entryBefore;  // start, countdown, predict of entry A (period 60)
+  std::function<void(QueueRequests&)> ask;
+  const char* entryAfter;
+};
+
+class QueueRequestTest : public OnlineQueueTest,
+                         public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(QueueRequestTest, TakesThemAsItIsWritten) {
+  const RequestCase& c = GetParam();
+  PutQueue({"0", "\"A\"", std::string("\"A\",") + c.entryBefore + ",60", "\"B\",0,25,1,30"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  c.ask(state.Requests.Queue);
+  WriteOnlineQueue(state);
+  EXPECT_EQ(QueueLines()[2], std::string("\"A       \",") + c.entryAfter + ",60");
+  EXPECT_EQ(QueueLines()[3], "\"B       \",0,25,1,30");
+  EXPECT_EQ(std::to_string(state.Queue.StartFlag(1)) + "," +
+                std::to_string(state.Queue.Countdown(1)) + "," +
+                std::to_string(state.Queue.PredictFlag(1)),
+            c.entryAfter);
+  // Taken once: the next write leaves the flags as they are.
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueCountdown = 7;
+    state.Queue.HoldEntry(1, line);
+  }
+  WriteOnlineQueue(state);
+  EXPECT_EQ(state.Queue.Countdown(1), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueueRequestTest,
+    ::testing::Values(
+        RequestCase{"PredictStart", "0,0,0", [](auto& q) { q.AskPredictStart(1); }, "1,0,1"},
+        RequestCase{"StartFromPlant", "0,0,0", [](auto& q) { q.AskStartFromPlant(1); }, "1,60,1"},
+        RequestCase{"Stop", "0,40,0", [](auto& q) { q.AskStop(1); }, "-1,0,1"},
+        RequestCase{"PredictFromRunning", "0,40,0", [](auto& q) { q.AskPredictFromRunning(1); },
+                    "0,60,1"},
+        RequestCase{"ControlOfAPendingStart", "1,15,1", [](auto& q) { q.AskControl(1); }, "1,0,0"},
+        RequestCase{"ControlWhileRunning", "0,15,1", [](auto& q) { q.AskControl(1); }, "0,15,0"},
+        RequestCase{"PredictFlagAlone", "-1,40,1", [](auto& q) { q.AskPredictFlag(1, 0); },
+                    "-1,40,0"},
+        RequestCase{"InTheOrderAsked", "0,40,0",
+                    [](auto& q) {
+                      q.AskStop(1);
+                      q.AskPredictFlag(1, 0);
+                    },
+                    "-1,0,0"},
+        RequestCase{"ALaterOneOverAnEarlierOne", "0,40,0",
+                    [](auto& q) {
+                      q.AskPredictStart(1);
+                      q.AskControl(1);
+                      q.AskStop(1);
+                      q.AskStartFromPlant(1);
+                    },
+                    "1,60,1"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A queue whose current controller does not end its line, as in a file whose lines end in CR

@@ -11,6 +11,7 @@
 #include "torve/forms/Services.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
+#include "torve/online/RunEvents.h"
 #include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
 
@@ -234,23 +235,22 @@ Switches TakeSwitches(LinkState& link, const SwitchValues& values, const SwitchF
 }
 
 // The master switch stops a controller or starts it in PREDICT; PRED/CONTROL sets the predict
-// flag of a running controller with no pending request. True when the queue changed.
-bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
-  bool changed = false;
+// flag of a running controller with no pending request. Each is asked of the queue, which takes it
+// when the pass writes the queue; a start asked leaves a start request pending, so PRED/CONTROL is
+// not asked with it. True when a request was asked.
+bool AskRequests(online::OnlineState& state, int i, const Switches& s) {
+  online::QueueRequests& queue = state.Requests.Queue;
   if (s.master == 0 && state.Queue.StartFlag(i) != -1) {
-    state.Queue.RequestStop(i);
-    changed = true;
+    queue.AskStop(i);
+  } else if (s.master == 1 && state.Queue.Countdown(i) <= 0) {
+    queue.AskStartFromPlant(i);
+  } else if (s.master == 1 && s.predControl && state.Queue.StartFlag(i) == 0 &&
+             state.Queue.PredictFlag(i) != *s.predControl) {
+    queue.AskPredictFlag(i, *s.predControl);
+  } else {
+    return false;
   }
-  if (s.master == 1 && state.Queue.Countdown(i) <= 0) {
-    state.Queue.RequestStartFromPlant(i);
-    changed = true;
-  }
-  if (s.master == 1 && s.predControl && state.Queue.StartFlag(i) == 0 &&
-      state.Queue.PredictFlag(i) != *s.predControl) {
-    state.Queue.SetPredictFlag(i, *s.predControl);
-    changed = true;
-  }
-  return changed;
+  return true;
 }
 
 }  // namespace
@@ -278,7 +278,7 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     if (state.LinkControl.IsOff(i)) {
       state.LinkInput.ForgetFileTime(i);
       link.InputLooks[i].forget();
-      state.Runs.WithdrawStopForInputNotTaken(i);
+      online::WithdrawStopForInputNotTaken(state, i);
       continue;
     }
     EntryResult read;
@@ -301,10 +301,10 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     // it makes no run when its input stays not taken (the moves held back for this input); any
     // other read since ends that.
     if (read.outcome != EntryRead::Short) {
-      state.Runs.WithdrawStopForInputNotTaken(i);
+      online::WithdrawStopForInputNotTaken(state, i);
     } else if (IsDisplayed(state, i) && state.LinkControl.IsOn(i) &&
                state.Queue.StartFlag(i) != -1 && state.Queue.Countdown(i) >= 1) {
-      state.Runs.AskStopForInputNotTaken(i);
+      online::AskStopForInputNotTaken(state, i);
     }
     if (read.outcome == EntryRead::NoData) state.LinkInput.ForgetFileTime(i);
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
@@ -314,11 +314,12 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     const Switches switches = read.outcome == EntryRead::Complete
                                   ? TakeSwitches(link, read.switches, read.bad)
                                   : Switches{};
-    changed = ApplyRequests(state, i, switches) || changed;
+    changed = AskRequests(state, i, switches) || changed;
     if (read.outcome != EntryRead::Complete) continue;
     state.LinkInput.NoteInputTaken(i);
     if (IsDisplayed(state, i) && state.LinkControl.IsOn(i)) Link_Values(state, link);
   }
+  // The queue takes the requests asked in this pass as it is written.
   if (changed) online::WriteOnlineQueue(state);
   Debug(link, "Exit Read_DDEFile");
 }

@@ -27,7 +27,7 @@ bool StopLinkBeforeSave(SaveHost& host) {
   // The link is off before the outputs go, which then say "STOP".
   online::LinkControlOwner* control = state.Hooks.LinkControl;
   if (control != nullptr) control->SwitchOff(q);
-  state.Queue.RequestStop(q);
+  state.Requests.Queue.AskStop(q);
   online::WriteOnlineQueue(state);
   processlink::WriteOutputs(state, host.link, -99);
   if (control != nullptr) control->LetProgramGo();

@@ -137,7 +137,7 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w, int entry) {
   online::SettleMovesOnTheirWay(state_);
   decisions_.SwitchOff(entry);
   w.LinkStatus.SetChecked(false);
-  state_.Queue.RequestStop(entry);
+  state_.Requests.Queue.AskStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   NoteClosedOverMainWindow(state_.Dialogs, online::Dialog::Busy);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
-#include <utility>
 
 #include "PassHelpers.h"
 #include "torve/common/ControllerRunFinding.h"
@@ -16,11 +15,14 @@
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/ContextProcessDataFile.h"
 #include "torve/online/CyclePass.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/QueueChanges.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/RunEvents.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/ServiceNotes.h"
 #include "torve/textio/DateTime.h"
@@ -141,12 +143,6 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
   host.PlayRunSound();
 }
 
-// A run is due for entry i: until the result reading sends its moves, none of them reached the
-// plant, and its results are not taken. Only the displayed controller's moves go to the plant.
-void MarkMovesDue(online::OnlineState& state, int i) {
-  state.Runs.NoteRunCalled(i, i == state.Queue.Index());
-}
-
 // The time between an entry's runs while the passes come at the tick: its period rounded up to
 // whole ticks.
 int RunSpacing(int period, int tick) {
@@ -177,26 +173,25 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
       held.found = failure->found;
     }
   }
-  state.Runs.NoteHeldBack(i, held);
+  online::NoteRunHeldBack(state, i, held);
   online::OweHistoryRecords(state, i, 1);
 }
 
 // The plant of the displayed entry is told that its due run was not made: the judgement of that
-// period, the no-run status with a service factor of 0.
-void TellNoRun(online::OnlineState& state, int i) {
-  if (i != state.Queue.Index() || state.Hooks.Link == nullptr) return;
-  const online::RunVerdict verdict = online::Judge(state.Runs.Last(i));
-  state.Runs.NoteJudged(i, verdict);
+// period (the one decision of the service factor), the no-run status with a service factor of 0.
+void TellNoRun(online::OnlineState& state, const online::ControllerContext& own) {
+  if (own.Entry != state.Queue.Index() || state.Hooks.Link == nullptr) return;
+  const std::optional<online::RunVerdict> verdict = online::UpdateServiceFactor(state, own);
   // Nothing meant for the plant goes with it: a write that fails is said by the writer, and the
   // period's record says no run whatever became of the write.
-  (void)state.Hooks.Link->WriteOutputs(verdict.status);
+  if (verdict) (void)state.Hooks.Link->WriteOutputs(verdict->status);
 }
 
-// A due run that cannot be made (no process data, or a controller file not taken): its records
-// say so, not what an earlier run left, and so does the plant.
-void TellRunNotMade(online::OnlineState& state, int i) {
-  state.Runs.NoteNoRun(i);
-  TellNoRun(state, i);
+// A due run of the entry of `own` that cannot be made (no process data, or a controller file not
+// taken): its records say so, not what an earlier run left, and so does the plant.
+void TellRunNotMade(online::OnlineState& state, const online::ControllerContext& own) {
+  online::NoteRunNotMade(state, own.Entry);
+  TellNoRun(state, own);
 }
 
 // The countdown of entry i, running with no request pending, falls by `countdownFall`; when it
@@ -205,12 +200,10 @@ void TellRunNotMade(online::OnlineState& state, int i) {
 // show the time as not controlled. True when the run is due.
 bool RunComesDue(online::OnlineState& state, CycleHost& host, int i, int countdownFall,
                  std::chrono::steady_clock::time_point pass) {
-  if (state.Queue.StartFlag(i) != 0 || state.Queue.Countdown(i) < 1) return false;
-  if (state.Queue.CountDown(i, countdownFall) > 0) return false;
+  if (!online::CountDownToRun(state, i, countdownFall)) return false;
   const bool missed =
       MissedARun(state, i, RunSpacing(state.Queue.Period(i), host.SchedulerTick()), pass);
-  state.Queue.RestartCountdown(i);
-  MarkMovesDue(state, i);
+  online::NoteRunCalled(state, i);
   online::OweHistoryRecords(state, i, missed ? 2 : 1);
   return true;
 }
@@ -221,54 +214,54 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
   const online::ControllerContext own = online::MakeContext(state.StartUp().OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
-  if (state.Runs.TakeStopForInputNotTaken(i) && state.Queue.StartFlag(i) == -1 &&
+  if (online::TakeStopForInputNotTaken(state, i) && state.Queue.StartFlag(i) == -1 &&
       i == state.Queue.Index())
     TellRunHeldBack(state, i);
   if (state.Queue.StartFlag(i) == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
-    state.Runs.NoteStopped(i);
+    online::NoteEntryStopped(state, i);
     state.LastRunDue[i].reset();
     online::StopController(1);
-    state.Queue.TurnOff(i);
+    online::ServeStopRequest(state, i);
   }
   if (RunComesDue(state, host, i, countdownFall, pass)) {
     if (RunnableOrSaid(state, i, name, own)) {
       RunEntry(state, host, solver, i, own, "CONTINUE");
     } else {
-      TellRunNotMade(state, i);
+      TellRunNotMade(state, own);
     }
     state.LastRunDue[i] = pass;
   }
   if (state.Queue.StartFlag(i) == 1) {
-    state.Queue.TakeStartRequest(i);
+    online::TakeStartRequest(state, i);
     if (!HasProcessData(own)) {
       ReportMissingProcessData(state, name);
-      state.Queue.StopCountdown(i);
+      online::StopCountdown(state, i);
     } else if (!RunnableOrSaid(state, i, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
-      MarkMovesDue(state, i);
+      online::NoteRunCalled(state, i);
       online::OweHistoryRecords(state, i, 1);
-      TellRunNotMade(state, i);
-      state.Queue.RestartCountdown(i);
+      TellRunNotMade(state, own);
+      online::RestartCountdown(state, i);
       state.LastRunDue[i] = pass;
     } else {
-      MarkMovesDue(state, i);
+      online::NoteRunCalled(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
       online::OweHistoryRecords(state, i, 1);
-      state.Queue.RestartCountdown(i);
+      online::RestartCountdown(state, i);
       state.LastRunDue[i] = pass;
     }
   }
 }
 
-// The seconds every running countdown falls in this pass: the time since the last pass on the
-// monotonic clock, rounded to whole seconds, and never less than one tick. Passes that follow
-// each other at the tick fall by the tick, so the period rounds up to whole ticks; a pass held
-// up by slow calls counts the whole time that has passed, so the period holds.
-int CountdownFall(online::OnlineState& state, int tick) {
-  const auto now = forms::Env().Clock().Monotonic();
-  const auto last = std::exchange(state.LastSchedulerPass, now);
+// The seconds every running countdown falls in the pass beginning at `now` after the pass that
+// began at `last`: the time between them on the monotonic clock, rounded to whole seconds, and
+// never less than one tick. Passes that follow each other at the tick fall by the tick, so the
+// period rounds up to whole ticks; a pass held up by slow calls counts the whole time that has
+// passed, so the period holds.
+int CountdownFall(const std::optional<std::chrono::steady_clock::time_point>& last,
+                  std::chrono::steady_clock::time_point now, int tick) {
   if (!last) return tick;
   const double seconds = std::chrono::duration<double>(now - *last).count();
   return static_cast<int>(std::clamp<double>(std::round(seconds), tick, MaxCountdownFall));
@@ -288,12 +281,14 @@ std::string NextRunLabel(const online::OnlineState& state) {
 }
 
 void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
-  const int countdownFall = CountdownFall(state, host.SchedulerTick());
+  const auto pass = forms::Env().Clock().Monotonic();
+  const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
+  state.LastSchedulerPass = pass;
   online::ForgetHistoryRecordsDue(state);
-  const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     if (!RunComesDue(state, host, i, countdownFall, pass)) continue;
-    TellRunNotMade(state, i);
+    TellRunNotMade(state, online::MakeContext(state.StartUp().OnlineDir,
+                                              common::TrimRight(state.Queue.Name(i)), i));
     state.LastRunDue[i] = pass;
   }
   online::WriteOnlineQueue(state);
@@ -303,9 +298,10 @@ void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
-  const int countdownFall = CountdownFall(state, host.SchedulerTick());
+  const auto pass = forms::Env().Clock().Monotonic();
+  const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
+  state.LastSchedulerPass = pass;
   online::ForgetHistoryRecordsDue(state);
-  const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     ServeEntry(state, host, solver, i, countdownFall, pass);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The modes of the queued controllers and the rules the main window's buttons and run-frequency
-// box follow: a controller's mode is derived from its three queue flags, and each button changes
-// only those flags; the scheduler acts on them at its next pass.
+// box follow: a controller's mode is derived from its three queue flags, and each button asks the
+// queue for a change of only those flags (QueueRequests.h), which it takes as the queue is written;
+// the scheduler acts on them at its next pass.
 
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ void UpdateControllerModes(online::OnlineState& state);
 // The mode of `entry` without its trailing blanks.
 std::string ModeOf(const online::OnlineState& state, int entry);
 
-// The flags each change leaves on `entry`, and the mode derived from them.
+// The flags each change leaves on `entry`: each asks the queue, writes the queue (which takes the
+// request and puts it in the file) and shows the mode derived from the flags.
 // A start request in PREDICT (start 1, countdown 0, predict 1).
 void RequestPredictStart(online::OnlineState& state, int entry);
 // PREDICT on a running controller: no start request, the next run one full period away.

@@ -4,11 +4,13 @@
 // it (the layout and the shared reading are common/ProcessDataFile.h), and the service factor the
 // writer computes.
 
+#include <optional>
 #include <string>
 
 #include "torve/common/ProcessData.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"
+#include "torve/online/RunOutcome.h"
 
 namespace torve::online {
 
@@ -27,11 +29,17 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
 // time) with the output retries. A file that cannot be written is left as it was.
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
 
-// Judges the service factor of the context's queue entry from its MVs and its mode as the judgement
-// of its newest run (Runs.Last) takes them: a factor of control only while that run's moves reached
-// the plant, and for the displayed entry alone. The process-data writer and the result reading call
-// it before any file can fail.
-void UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
+// The one decision of the service factor the plant is told for entry `entry`'s run `run`: the run
+// judged (Judge) with the factor of the context's MVs and the entry's mode (ServiceFactorOf), a
+// factor of control only while its moves reached the plant. Notes the factor (Runs.ServiceFactor)
+// and returns the judgement. The result reading calls it as it sends outputs.
+RunVerdict JudgeServiceFactor(OnlineState& state, int entry, RunOutcome run,
+                              const ControllerContext& context);
+// JudgeServiceFactor of the context's queue entry for its newest run (Runs.Last), for the
+// displayed entry alone: another entry's moves go to no plant. Nothing for a context outside the
+// queue. The process-data writer and the result reading call it before any file can fail, the
+// scheduler when it tells the plant that a due run was not made.
+std::optional<RunVerdict> UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
 
 // The service factor in percent over MVs 1..numMV: the "GOOD" MVs in "COMP" over the MVs that are
 // not "BAD ", at most 100; 0 when every MV is "BAD " or `mode` contains "OFF" or "PREDICT".

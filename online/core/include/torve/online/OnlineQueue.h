@@ -23,9 +23,10 @@ namespace torve::online {
 // 50 entries are kept. Returns false only when the program ended.
 bool ReadOnlineQueue(OnlineState& state);
 
-// Sets up the history database of every entry with a start request (the history hook), then
-// replaces the queue file by the header, QueueName(0) and entries 1..Queue.Count() as held, names
-// at 8 characters. A failed write leaves the old file.
+// Takes the start, stop and mode requests asked since the last write (OwnerRequests::Queue, in
+// the order asked), sets up the history database of every entry with a start request (the history
+// hook), then replaces the queue file by the header, QueueName(0) and entries 1..Queue.Count() as
+// held, names at 8 characters. A failed write leaves the old file.
 void WriteOnlineQueue(OnlineState& state);
 
 // Re-reads the queue and sets QueueIndex to the entry named QueueName(0) (trailing blanks

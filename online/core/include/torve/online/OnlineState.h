@@ -6,8 +6,12 @@
 //
 // Parts with one owner are types of their own, which the other parts read through const calls
 // and change only through the owner's calls:
-//   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
-//          queue module (OnlineQueue.h).
+//   Queue  the online queue and its start, stop and mode flags (QueueState.h), owned by the
+//          queue module (OnlineQueue.h): every part asks an entry's start, stop or mode change
+//          through the queue's inbox in Requests, which the queue takes as it is written, and the
+//          scheduler's serving and the operator's choices through its routines (QueueChanges.h).
+//   Requests  the requests posted to the owners of parts, one inbox per owner (OwnerRequests.h),
+//          each taken by its owner alone; every part may post.
 //   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
 //          owned by the scripts (online/scripting); the main window asks them to switch a script
 //          and to forget the run marks (ScriptSwitches.h), the result reading reads them.
@@ -44,8 +48,9 @@
 //          lab-model menu and the link's output write ask it through its routines.
 //   Runs  what became of each entry's newest run, its moves due, its service factor and a stop
 //          asked for an input not taken (RunOutcomes.h), owned by the result reading (Results.h);
-//          the scheduler, the link's read pass and the history update note their events through
-//          its calls.
+//          the scheduler and the link's read pass tell it their events through its routines
+//          (RunEvents.h), the history update holds and takes a run's records through its calls,
+//          and the service factor is its one decision (JudgeServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
 //          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
 //          through the scripting's SetMiscTag), the others read them.
@@ -78,6 +83,7 @@
 #include "torve/online/LinkInputState.h"
 #include "torve/online/MiscTagValues.h"
 #include "torve/online/OpenDialogs.h"
+#include "torve/online/OwnerRequests.h"
 #include "torve/online/ProcessLink.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
@@ -124,8 +130,11 @@ struct OnlineState {
   RunningControllerState Running;
   int TagUpgradeAsked = 0;
 
-  // The online queue and its requests; the queue module owns it (QueueState.h).
+  // The online queue; the queue module owns it (QueueState.h).
   QueueState Queue;
+  // The requests posted to the owners of parts, one inbox per owner, each taken by its owner
+  // alone (OwnerRequests.h).
+  OwnerRequests Requests;
   // Each entry's link switch and link period and the link program's process; the link control
   // owns them, the others ask it through Hooks.LinkControl (LinkControlState.h).
   LinkControlState LinkControl;

@@ -2,9 +2,11 @@
 // The online queue as the online program holds it, owned by the queue module (OnlineQueue.h,
 // OnlineQueue.cpp): the entries 1..Count() with their requests, countdowns and periods, element 0
 // the current controller's name, the entry the displayed controller is, and what the queue file
-// last read left. Every other part reads it through the const calls and changes it only through
-// the requests below: a start, stop or mode change of an entry is one call, never its flags set
-// one by one.
+// last read left. Only the queue module changes it: the start, stop and mode requests of an entry
+// come through the queue's inbox (QueueRequests.h), which it takes when it writes the queue; the
+// scheduler's serving of them and the operator's choice of controller and period through the
+// queue module's routines (QueueChanges.h). Every other part reads it through the const calls. A
+// request sets an entry's flags at once, never one by one.
 
 #include <array>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "torve/common/Limits.h"
 #include "torve/common/OnlineQueue.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/QueueRequests.h"
 
 namespace torve::online {
 
@@ -66,20 +69,9 @@ class QueueState {
   void ChooseCurrent(const std::string& name) { entries_[0].QueueName = name; }
   void SetPeriod(int i, int seconds) { entries_[At(i)].QueuePeriod = seconds; }
 
-  // Requests.
-  // A start in PREDICT at the next scheduler pass.
-  void RequestStart(int i) { Set(i, 1, 0, 1); }
-  // The plant's master switch: a start in PREDICT with the countdown at the period, so that the
-  // switch held on asks once.
-  void RequestStartFromPlant(int i) { Set(i, 1, Period(i), 1); }
-  // A stop, served by the next scheduler pass.
-  void RequestStop(int i) { Set(i, -1, 0, 1); }
-  // A running entry goes on in PREDICT, its countdown restarted at its period.
-  void SwitchToPredict(int i) { Set(i, 0, Period(i), 1); }
-  // The entry goes on, or starts, in CONTROL; a start not served yet starts now.
-  void SwitchToControl(int i);
-  // The plant's PRED/CONTROL switch: 1 PREDICT, 0 CONTROL, nothing else changed.
-  void SetPredictFlag(int i, int predict) { entries_[At(i)].QueuePredictFlag = predict; }
+  // Takes the requests asked (QueueRequests.h), in the order they were asked: each sets the
+  // entry's flags as its kind says, a later one over an earlier one.
+  void TakeRequests(const std::vector<QueueRequest>& requests);
   // Not running, no request pending.
   void TurnOff(int i) { Set(i, 0, 0, 1); }
   void TurnAllOff();
@@ -87,8 +79,9 @@ class QueueState {
   // The scheduler's serving of the requests.
   // Takes the start request; the scheduler then starts the countdown or leaves it stopped.
   void TakeStartRequest(int i) { entries_[At(i)].QueueStartFlag = 0; }
-  // The countdown falls by `seconds`; returns what is left.
-  int CountDown(int i, int seconds) { return entries_[At(i)].QueueCountdown -= seconds; }
+  // A running entry with no request pending counts down `seconds`; true when its countdown ended,
+  // which then starts again at the period: its run is due.
+  bool CountDownToRun(int i, int seconds);
   void RestartCountdown(int i) { entries_[At(i)].QueueCountdown = Period(i); }
   void StopCountdown(int i) { entries_[At(i)].QueueCountdown = 0; }
 

@@ -2,9 +2,11 @@
 // What became of each queue entry's newest run, owned by the result reading (online/core,
 // Results.h): whether its moves are still due, its outcome (RunOutcome.h) with the history
 // records it holds while its moves are on their way, the service factor the plant is told, and
-// whether the read pass asked a stop for an input not taken. The scheduler (a run called, held
-// back, not made, stopped), the link's read pass (a stop asked or withdrawn), the result reading
-// and the history update change it only through the calls below, which name the event; every
+// whether the read pass asked a stop for an input not taken. Only the online core changes it,
+// through the calls below, which name the event: the result reading, the history update, and the
+// result reading's routines (RunEvents.h) through which the scheduler (a run called, held back,
+// not made, stopped) and the link's read pass (a stop asked or withdrawn) tell it their events;
+// the factor the plant is told is noted by the one judgement of it (JudgeServiceFactor). Every
 // other part reads it through the const calls.
 
 #include <chrono>
