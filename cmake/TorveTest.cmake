@@ -32,9 +32,9 @@ set(TORVE_WAITING_TEST_PROGRAMS
   torve_link_server_tests
   torve_online_closed_loop_tests
   torvelnk_server_tests
-  torve_online_link_server_tests
+  torve_online_processlink_server_tests
   torve_online_linkcontrol_tests
-  torve_online_link_tests
+  torve_online_processlink_tests
   torve_link_tests)
 
 # How long a test program run whole may take when its TIMEOUT is not given, in the normal tree and

@@ -7,8 +7,8 @@
 // writers, the plant's values taken from the link or the lab update, an operator's edit
 // (OperatorEdit.h), a script's run (ScriptedController.h). The other modules ask the core through
 // them: the main window and its cycles (online/console), the trend window (online/history), the
-// link (online/link) and the scripts (online/scripting). A context of another queue entry (the
-// history's, the scheduler's) is its reader's own and not this.
+// link (online/processlink) and the scripts (online/scripting). A context of another queue entry
+// (the history's, the scheduler's) is its reader's own and not this.
 
 #include <functional>
 #include <optional>

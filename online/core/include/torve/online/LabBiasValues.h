@@ -6,7 +6,7 @@
 // was changed, the link carried the mark, the program starts. The other modules read the biases
 // (the grids, the lab-model frame) and ask the lab-bias update for a change through its routines
 // (LabBias.h): the display pass and the lab-model menu (online/console), the link's output write
-// (online/link).
+// (online/processlink).
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
-// What the link's read pass (online/link, ReadPass.cpp) last found of each queue entry's input
-// from the plant: whether it took a whole input, and the version of the input it read. The
+// What the link's read pass (online/processlink, ReadPass.cpp) last found of each queue entry's
+// input from the plant: whether it took a whole input, and the version of the input it read. The
 // read pass owns it and alone changes it: a declined exit of a link library asks the link to
 // forget an input taken (processlink::ForgetInputTaken), and every other part reads it through
 // the const calls.

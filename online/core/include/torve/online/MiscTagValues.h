@@ -1,8 +1,8 @@
 #pragma once
 // The plant's miscellaneous history values (1..MaxMiscTags), which the link keeps and alone sets:
-// its read pass (online/link, LinkValueMapping.cpp) takes them from the plant, and a script's
-// SET_MISCTAG asks the link to keep its value of one (processlink::KeepScriptMiscTag), which the
-// link then writes to the plant. The history records, the link's output and the scripts'
+// its read pass (online/processlink, LinkValueMapping.cpp) takes them from the plant, and a
+// script's SET_MISCTAG asks the link to keep its value of one (processlink::KeepScriptMiscTag),
+// which the link then writes to the plant. The history records, the link's output and the scripts'
 // GET_MISCTAG read them through the const calls.
 
 #include <array>

@@ -31,7 +31,7 @@
 //          Hooks.LinkControl (LinkControlOwner.h).
 //   LinkInput  whether each entry's last read took a whole input from the plant, and the
 //          version of the input read (LinkInputState.h), owned by the link's read pass
-//          (online/link); a declined exit asks it to forget an input taken (PlantLink.h).
+//          (online/processlink); a declined exit asks it to forget an input taken (PlantLink.h).
 //   RunSettings  the displayed controller's run frequency and each entry's mode as shown
 //          (RunSettingsState.h), owned by the online core: the start-up takes up the first
 //          controller and the result reading shows a controller it stops OFF; the main window's
@@ -52,7 +52,7 @@
 //          (RunEvents.h), the history update holds and takes a run's records through its calls,
 //          and the service factor is its one decision (JudgeServiceFactor).
 //   MiscTags  the plant's miscellaneous history values (MiscTagValues.h), kept by the link's read
-//          pass (online/link); a script asks the link to keep its value of one (PlantLink.h,
+//          pass (online/processlink); a script asks the link to keep its value of one (PlantLink.h,
 //          through the scripting's SetMiscTag), the others read them.
 //   Dialogs  the message boxes and windows open over the main window (OpenDialogs.h), owned by
 //          the main window (online/console), which notes its own boxes and menu items' work; the

@@ -22,9 +22,9 @@ struct OutputFailure {
 
 // The process link: the one way the online program reaches the plant. The scheduler's and the
 // display cycle's passes call it through OnlineHooks::Link; the program's link, PlantLink
-// (online/link), implements it: its read pass (ReadPass.cpp) reads the plant input of each linked
-// entry through the link kind the interface file names (the link input file, the link library,
-// an OPC module), and its writers (OutputWriters.cpp) send the outputs the same way.
+// (online/processlink), implements it: its read pass (ReadPass.cpp) reads the plant input of each
+// linked entry through the link kind the interface file names (the link input file, the link
+// library, an OPC module), and its writers (OutputWriters.cpp) send the outputs the same way.
 class ProcessLink {
  public:
   virtual ~ProcessLink() = default;
