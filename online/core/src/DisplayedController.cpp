@@ -24,6 +24,9 @@ template <class... Kinds>
 struct Overloaded : Kinds... {
   using Kinds::operator()...;
 };
+// Spelled out for the compilers that do not deduce an aggregate's template arguments yet (clang).
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 // The word of variable `index` of `block` in the tuning or the process table: its field `cv`, `mv`
 // or `dv`.
