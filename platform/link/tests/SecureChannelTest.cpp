@@ -135,6 +135,9 @@ class SecureChannel : public ::testing::TestWithParam<ua::SecurityMode> {
   std::unique_ptr<ua::Channel> ReadThrough(const std::function<void(Bytes&)>& damage,
                                            bool& answered) {
     const Bytes read = RecordedRead();
+    // Both parties' keys are made before the peer starts, which waits for the client a few
+    // seconds only: making two 2048-bit keys on a busy machine can take longer.
+    std::unique_ptr<ua::SecureChunks> clientChunks = Chunks(true);
     peer = std::make_unique<ScriptedPeer>([this, read, damage](PeerSide& side) {
       auto chunks = Chunks(false);
       std::uint32_t sequence = 1;
@@ -150,7 +153,8 @@ class SecureChannel : public ::testing::TestWithParam<ua::SecurityMode> {
     });
     ua::ChannelSettings settings;
     settings.callTimeout = 500ms;
-    auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer->Url()), settings, Chunks(true));
+    auto channel =
+        ua::Channel::Open(*ua::ParseEndpointUrl(peer->Url()), settings, std::move(clientChunks));
     if (!channel) return nullptr;
     const ua::ReadTarget target[] = {{ua::NodeId::Number(2258)}};
     auto reply = channel->Call(ua::MessageId::ReadRequest, ua::MessageId::ReadResponse,
