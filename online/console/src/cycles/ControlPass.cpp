@@ -48,7 +48,7 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
   online::SettleMovesOnTheirWay(state);
   RUN_TORVEON(state, host, solver);
   host.SetDebugPoint("Timer2 - 8");
-  if (displayed) ReadDisplayedResults(state);
+  if (displayed) ReadResultsKeepingHeldNote(state);
   host.SetDebugPoint("Timer2 - 9");
   WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
   host.SetDebugPoint("Timer2 - 10");

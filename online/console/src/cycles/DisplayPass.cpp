@@ -68,7 +68,7 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   host.SetDebugPoint("Timer1 - 4");
   online::ReadDisplayedProcessData(state);
   host.SetDebugPoint("Timer1 - 5");
-  ReadDisplayedResults(state);
+  ReadResultsKeepingHeldNote(state);
   host.SetDebugPoint("Timer1 - 6");
   const std::string program = host.LinkProgramKey();
   if (program != "TORVELNK" && program != "TORVEOPC" && program != "RTPOPC") host.Check_Link();

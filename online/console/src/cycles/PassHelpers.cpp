@@ -21,7 +21,7 @@ void WaitSeconds(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
 }
 
-void ReadDisplayedResults(online::OnlineState& state) {
+void ReadResultsKeepingHeldNote(online::OnlineState& state) {
   int resultsCode = 0;
   online::ReadDisplayedResults(state, resultsCode);
   if (!state.Diagnostics.AlarmMessage().empty()) return;

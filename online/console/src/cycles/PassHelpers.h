@@ -19,11 +19,11 @@ std::chrono::steady_clock::time_point PresentMonotonic();
 // Waits `seconds`, letting window events (the other cycle among them) run.
 void WaitSeconds(float seconds);
 
-// Reads the displayed controller's results in (online::ReadResults). The reader empties the
-// banner when the controller has no solver log; a reason the scheduler holds for not running an
+// Reads the displayed controller's results in (online::ReadDisplayedResults). The reader empties
+// the banner when the controller has no solver log; a reason the scheduler holds for not running an
 // entry, the displayed controller's first, is shown then, so that it stays in sight until the
 // entry runs or is stopped.
-void ReadDisplayedResults(online::OnlineState& state);
+void ReadResultsKeepingHeldNote(online::OnlineState& state);
 
 // After a failure part-way through a pass: the failure with the date, time and `note` into the
 // alarm banner and the cycle error text, the debug list refreshed, and the activity record freed
