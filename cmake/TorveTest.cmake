@@ -3,18 +3,16 @@
 # through `env` as the test launcher, because a list of variables in the ENVIRONMENT property does
 # not survive gtest_discover_tests (only its first entry arrives).
 
-# Test sources are most of the build. They compile at -O1, and in the sanitizer tree, where the
-# instrumented code takes much longer to optimise, at -O0; the code under test keeps its own
-# optimisation. GoogleTest's header is parsed once for all of them: every test program reuses one
-# precompiled header, so its options must match theirs, position-independent code included.
+# Test sources are most of the build. They compile at -O0, which takes a third less time than -O1
+# (a 16-source batch of the console tests: 28 against 42 processor-seconds), and the optimiser's
+# warnings are not wanted in test code: the code under test keeps its own optimisation and
+# warnings. A test source that computes much itself asks for -O1 on its own. GoogleTest's header
+# is parsed once for all of them: every test program reuses one precompiled header, so its options
+# must match theirs, position-independent code included.
 # That header brings in the standard headers too, and the test sources get the same false reports
 # of copies beyond bounds inside std::string's own code as the libraries' (CMakeLists.txt): those
 # warnings stay off for them (TORVE_TEST_BOUNDS_WARNINGS_OFF).
-if(TORVE_SANITIZE)
-  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
-else()
-  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
-endif()
+set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
 add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
 target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})

@@ -44,13 +44,11 @@ torve_add_test(torventx_optimiser_tests
 target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
                            ${CMAKE_CURRENT_LIST_DIR}/tests)
 # The fast objective's tests check it against a plain evaluation, written in the test, of problems
-# of up to 1,200 rows, thousands of times. Compiled at the -O0 of the sanitizer tree's test sources,
-# that evaluation took most of the program's run; it is compiled at -O1 there, as the code under
-# test is (and so without the test programs' precompiled header, which is made at -O0).
-if(TORVE_SANITIZE)
-  set_source_files_properties(tests/optimiser/MovePlanProblemTest.cpp
-                              PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
-endif()
+# of up to 1,200 rows, thousands of times. Compiled at the -O0 of the test sources, that evaluation
+# took most of the program's run; it is compiled at -O1, as the code under test is (and so without
+# the test programs' precompiled header, which is made at -O0).
+set_source_files_properties(tests/optimiser/MovePlanProblemTest.cpp
+                            PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
 
 # End-to-end runs of the export with optimiser code 2 (the shared library target comes from the run
 # driver's build file; CMake resolves the name when it generates the build).
