@@ -310,6 +310,13 @@ class Children {
   std::set<Identity> known_;
 };
 
+// Whether a child of this program has ended and not been collected yet. The processes it started
+// are this program's children from its end on, before that end is collected.
+bool ChildAwaitsCollection() {
+  siginfo_t ended{};
+  return ::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid > 0;
+}
+
 // The start time of `pid` from /proc/<pid>/stat, also while it is a zombie; 0 when it is gone.
 unsigned long long StartTimeOf(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -382,8 +389,15 @@ int main(int argc, char** argv) {
     if (crashed && !endedNormally) children.LeaveBehindNewOnes(leftBehind, last);
     std::map<pid_t, Process> others;
     std::map<pid_t, Process> programs = ProgramsOfFolder(folder, leftBehind, others);
-    children.Know(programs);
-    children.Know(others);
+    // A child that ended after the ends collected above has passed the processes it started to
+    // this program already, and the look may hold them: they are known only once its end is
+    // collected, so that what a crashed one left behind is still new then. When no child awaits
+    // collection, each child in the look came from an end collected before, or from a starter
+    // that was no child of this program.
+    if (!ChildAwaitsCollection()) {
+      children.Know(programs);
+      children.Know(others);
+    }
     last.Seen(others);
     if (!firstEnded) programs.try_emplace(first, Process{::getpid(), 0, 0});
     const std::map<pid_t, Process> handedOver = HandedOver(programs);

@@ -10,7 +10,11 @@
 //                   after the others have ended (with 0), however late a busy machine lets them
 //   HANDOVER_CRASH  "after-handover": every program but the last aborts 0.2 s after it has
 //                   started the next one; the last ends with HANDOVER_STATUS half a second after
-//                   the one before it has ended and been collected
+//                   the one before it has ended and been collected. "at-stray-end": the same,
+//                   but the second program, once the first has been collected and a tenth of a
+//                   second more, ends the first one's stray process (HANDOVER_STRAY) with SIGTERM
+//                   and aborts the moment that end has been collected, while scripts/run still
+//                   looks at it (as a busy machine may let a crash meet another process's end)
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
@@ -133,18 +137,29 @@ void EndLinkProgram(pid_t link) {
   Log("link-ended");
 }
 
-// Waits until the program of the chain whose start is logged as `step` has ended and been
-// collected (its process is gone), at most a minute.
-void WaitUntilCollected(int step) {
-  const std::string started = "start " + std::to_string(step) + " ";
-  for (int tries = 0; tries < 1200; ++tries) {
+using Clock = std::chrono::steady_clock;
+
+// The process id that the log gives in the line that starts with `prefix` ("start 1 ", "stray "),
+// waiting for that line until `limit`; 0 when it has not come by then.
+pid_t LoggedProcess(const std::string& prefix, Clock::time_point limit) {
+  for (;;) {
     std::ifstream log(Variable("HANDOVER_LOG"));
-    pid_t pid = 0;
     for (std::string line; std::getline(log, line);) {
-      if (line.starts_with(started)) pid = std::atoi(line.c_str() + started.size());
+      if (line.starts_with(prefix)) return std::atoi(line.c_str() + prefix.size());
     }
-    if (pid > 0 && ::kill(pid, 0) != 0) return;
+    if (Clock::now() >= limit) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Waits until the process that the log gives after `prefix` has ended and been collected (it is
+// gone), at most a minute. It looks every tenth of a millisecond, so that what follows meets
+// scripts/run still looking at that end.
+void WaitUntilCollected(const std::string& prefix) {
+  const Clock::time_point limit = Clock::now() + std::chrono::minutes(1);
+  const pid_t pid = LoggedProcess(prefix, limit);
+  while (pid > 0 && ::kill(pid, 0) == 0 && Clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
@@ -172,7 +187,8 @@ int main(int, char** argv) {
   const bool last = next >= chain.size();
   const bool holds = last && !Variable("HANDOVER_HOLD").empty();
   const bool aborts = Variable("HANDOVER_STATUS") == "abort";
-  const bool crashesAfterHandOver = !last && Variable("HANDOVER_CRASH") == "after-handover";
+  const std::string crash = Variable("HANDOVER_CRASH");
+  const bool crashesAfterHandOver = !last && (crash == "after-handover" || crash == "at-stray-end");
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
   if (holds) {
@@ -191,8 +207,8 @@ int main(int, char** argv) {
   if (link < 0) return 70;
   std::this_thread::sleep_for(Lifetime(step));
   if (last && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
-  if (last && step > 0 && Variable("HANDOVER_CRASH") == "after-handover") {
-    WaitUntilCollected(step - 1);
+  if (last && step > 0 && (crash == "after-handover" || crash == "at-stray-end")) {
+    WaitUntilCollected("start " + std::to_string(step - 1) + " ");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
@@ -204,7 +220,15 @@ int main(int, char** argv) {
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
     if (!torve::sys::StartProgram({{(folder / chain[next]).string()}, folder})) return 70;
     // The real programs end shortly after they have started the next one.
-    if (crashesAfterHandOver) {
+    if (crash == "at-stray-end" && step == 1) {
+      // The stray ends a tenth of a second after the first program has been collected: by then
+      // scripts/run has looked at that crash, and seen the stray for a process that is no program.
+      WaitUntilCollected("start 0 ");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const pid_t stray = LoggedProcess("stray ", Clock::now());
+      if (stray <= 0 || ::kill(stray, SIGTERM) != 0) return 70;
+      WaitUntilCollected("stray ");
+    } else if (crashesAfterHandOver) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } else if (Variable("HANDOVER_PAUSE") != "no") {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
