@@ -7,18 +7,18 @@
 //
 // It becomes the subreaper of everything it starts, so a program whose starter has ended becomes
 // its child and is waited for like the first one. Each time one ends, the processes below it are
-// looked at: when none of them runs a program file of FOLDER, the run is over. What a program's
-// libraries started on their own (a message bus, a sound server) may live on after the programs;
-// it is not waited for. Nor is what a program that crashed leaves behind of the link programs it
-// started (the online program's, which it kept below itself and would have ended on its exit
-// path): a link program and whatever it starts carry the mark of their start in their
-// environment, and the processes so marked that become its children when such a program ends are
-// named, and neither keep the run waiting nor set its status, and nor do the processes below
-// them. A program handed over to carries no mark: it is waited for however soon after its start
-// the program that started it crashed, whether it had become this program's child before the
-// crash (a detached start's program is taken in without a word when its short-lived starter
-// ends) or at it (from an online program, which takes in what it starts). So the status of a
-// crash stands unless a program handed over to ends after it.
+// looked at: when none of them runs a program file of FOLDER, and no end awaits collection, the
+// run is over. What a program's libraries started on their own (a message bus, a sound server)
+// may live on after the programs; it is not waited for. Nor is what a program that crashed leaves
+// behind of the link programs it started (the online program's, which it kept below itself and
+// would have ended on its exit path): a link program and whatever it starts carry the mark of their
+// start in their environment, and the processes so marked that become its children when such a
+// program ends are named, and neither keep the run waiting nor set its status, and nor do the
+// processes below them. A program handed over to carries no mark: it is waited for however soon
+// after its start the program that started it crashed, whether it had become this program's child
+// before the crash (a detached start's program is taken in without a word when its short-lived
+// starter ends) or at it (from an online program, which takes in what it starts). So the status of
+// a crash stands unless a program handed over to ends after it.
 //
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to the
 // programs handed over to: those that are its own children, PROGRAM and the programs whose
@@ -394,7 +394,8 @@ int main(int argc, char** argv) {
     // collected, so that what a crashed one left behind is still new then. When no child awaits
     // collection, each child in the look came from an end collected before, or from a starter
     // that was no child of this program.
-    if (!ChildAwaitsCollection()) {
+    const bool childAwaitsCollection = ChildAwaitsCollection();
+    if (!childAwaitsCollection) {
       children.Know(programs);
       children.Know(others);
     }
@@ -404,7 +405,10 @@ int main(int argc, char** argv) {
     // A signal is kept even when the programs it was meant for have ended by the time it is
     // read (a busy machine may let them end first): this program then ends by it.
     if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo), handedOver);
-    if (programs.empty()) break;
+    // A program that ended while the processes were looked at is missing from the look: the run
+    // is over only once its end, which may set the status, has been collected too (its SIGCHLD
+    // comes at once).
+    if (programs.empty() && !childAwaitsCollection) break;
     passed.CatchUp(handedOver);
   }
   if (const int signal = passed.First(); signal != 0) {

@@ -15,6 +15,10 @@
 //                   second more, ends the first one's stray process (HANDOVER_STRAY) with SIGTERM
 //                   and aborts the moment that end has been collected, while scripts/run still
 //                   looks at it (as a busy machine may let a crash meet another process's end)
+//   HANDOVER_LAST   "at-collection": the last program ends (with HANDOVER_STATUS; "abort":
+//                   it aborts) the moment the one before it has ended and been collected, while
+//                   scripts/run still looks at that end; the one before it ends 0.2 s after its
+//                   hand-over (with 0, or aborting with HANDOVER_CRASH=after-handover)
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
@@ -189,6 +193,7 @@ int main(int, char** argv) {
   const bool aborts = Variable("HANDOVER_STATUS") == "abort";
   const std::string crash = Variable("HANDOVER_CRASH");
   const bool crashesAfterHandOver = !last && (crash == "after-handover" || crash == "at-stray-end");
+  const bool lastEndsAtCollection = Variable("HANDOVER_LAST") == "at-collection";
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
   if (holds) {
@@ -205,11 +210,15 @@ int main(int, char** argv) {
                          ? 0
                          : StartLinkProgram(std::filesystem::read_symlink("/proc/self/exe"));
   if (link < 0) return 70;
-  std::this_thread::sleep_for(Lifetime(step));
-  if (last && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
-  if (last && step > 0 && (crash == "after-handover" || crash == "at-stray-end")) {
+  if (last && step > 0 && lastEndsAtCollection) {
     WaitUntilCollected("start " + std::to_string(step - 1) + " ");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  } else {
+    std::this_thread::sleep_for(Lifetime(step));
+    if (last && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (last && step > 0 && (crash == "after-handover" || crash == "at-stray-end")) {
+      WaitUntilCollected("start " + std::to_string(step - 1) + " ");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
   }
 
   if (!last) {
@@ -228,7 +237,8 @@ int main(int, char** argv) {
       const pid_t stray = LoggedProcess("stray ", Clock::now());
       if (stray <= 0 || ::kill(stray, SIGTERM) != 0) return 70;
       WaitUntilCollected("stray ");
-    } else if (crashesAfterHandOver) {
+    } else if (crashesAfterHandOver || (lastEndsAtCollection && next + 1 == chain.size())) {
+      // By then a last program that ends at this one's collection has started to look for it.
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } else if (Variable("HANDOVER_PAUSE") != "no") {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
