@@ -310,11 +310,13 @@ class Children {
   std::set<Identity> known_;
 };
 
-// Whether a child of this program has ended and not been collected yet. The processes it started
-// are this program's children from its end on, before that end is collected.
-bool ChildAwaitsCollection() {
+// A child of this program that has ended and not been collected yet, left a zombie so that its
+// name and start time can still be read; 0 when there is none. The processes it started are this
+// program's children from its end on, before that end is collected.
+pid_t EndedChild() {
   siginfo_t ended{};
-  return ::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid > 0;
+  if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0) return 0;
+  return ended.si_pid;
 }
 
 // The start time of `pid` from /proc/<pid>/stat, also while it is a zombie; 0 when it is gone.
@@ -371,11 +373,9 @@ int main(int argc, char** argv) {
     if (got < 0 && errno == EINTR) continue;
     if (got != static_cast<ssize_t>(sizeof info)) break;
     // Each child that ended: its name and start time are read while it is a zombie.
-    siginfo_t ended{};
     bool crashed = false;
     bool endedNormally = false;
-    while (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid > 0) {
-      const pid_t pid = ended.si_pid;
+    for (pid_t pid; (pid = EndedChild()) > 0;) {
       const std::string name = NameOf(pid);
       const unsigned long long startTime = StartTimeOf(pid);
       int status = 0;
@@ -384,7 +384,6 @@ int main(int argc, char** argv) {
       const Ending ending = last.Ended(pid, startTime, name, status);
       crashed = crashed || ending == Ending::Crashed;
       endedNormally = endedNormally || ending == Ending::Normally;
-      ended = {};
     }
     if (crashed && !endedNormally) children.LeaveBehindNewOnes(leftBehind, last);
     std::map<pid_t, Process> others;
@@ -394,7 +393,7 @@ int main(int argc, char** argv) {
     // collected, so that what a crashed one left behind is still new then. When no child awaits
     // collection, each child in the look came from an end collected before, or from a starter
     // that was no child of this program.
-    const bool childAwaitsCollection = ChildAwaitsCollection();
+    const bool childAwaitsCollection = EndedChild() > 0;
     if (!childAwaitsCollection) {
       children.Know(programs);
       children.Know(others);

@@ -192,7 +192,9 @@ int main(int, char** argv) {
   const bool holds = last && !Variable("HANDOVER_HOLD").empty();
   const bool aborts = Variable("HANDOVER_STATUS") == "abort";
   const std::string crash = Variable("HANDOVER_CRASH");
-  const bool crashesAfterHandOver = !last && (crash == "after-handover" || crash == "at-stray-end");
+  // Every program of the chain but the last crashes after its hand-over.
+  const bool chainCrashes = crash == "after-handover" || crash == "at-stray-end";
+  const bool crashesAfterHandOver = !last && chainCrashes;
   const bool lastEndsAtCollection = Variable("HANDOVER_LAST") == "at-collection";
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
@@ -215,7 +217,7 @@ int main(int, char** argv) {
   } else {
     std::this_thread::sleep_for(Lifetime(step));
     if (last && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (last && step > 0 && (crash == "after-handover" || crash == "at-stray-end")) {
+    if (last && step > 0 && chainCrashes) {
       WaitUntilCollected("start " + std::to_string(step - 1) + " ");
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }

@@ -267,6 +267,22 @@ int CountdownFall(const std::optional<std::chrono::steady_clock::time_point>& la
   return static_cast<int>(std::clamp<double>(std::round(seconds), tick, MaxCountdownFall));
 }
 
+// A scheduler pass: when it began on the monotonic clock, and how far every running countdown
+// falls in it.
+struct SchedulerPass {
+  std::chrono::steady_clock::time_point at;
+  int countdownFall = 0;
+};
+
+// Begins a scheduler pass now: it becomes the last pass, and no history record is owed yet.
+SchedulerPass BeginPass(online::OnlineState& state, const CycleHost& host) {
+  const auto now = forms::Env().Clock().Monotonic();
+  const SchedulerPass pass{now, CountdownFall(state.LastSchedulerPass, now, host.SchedulerTick())};
+  state.LastSchedulerPass = now;
+  online::ForgetHistoryRecordsDue(state);
+  return pass;
+}
+
 }  // namespace
 
 std::string NextRunLabel(const online::OnlineState& state) {
@@ -281,15 +297,12 @@ std::string NextRunLabel(const online::OnlineState& state) {
 }
 
 void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
-  const auto pass = forms::Env().Clock().Monotonic();
-  const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
-  state.LastSchedulerPass = pass;
-  online::ForgetHistoryRecordsDue(state);
+  const SchedulerPass pass = BeginPass(state, host);
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    if (!RunComesDue(state, host, i, countdownFall, pass)) continue;
+    if (!RunComesDue(state, host, i, pass.countdownFall, pass.at)) continue;
     TellRunNotMade(state, online::MakeContext(state.StartUp().OnlineDir,
                                               common::TrimRight(state.Queue.Name(i)), i));
-    state.LastRunDue[i] = pass;
+    state.LastRunDue[i] = pass.at;
   }
   online::WriteOnlineQueue(state);
   host.SetStatus(NextRunLabel(state));
@@ -298,12 +311,9 @@ void TellDueRunsNotMade(online::OnlineState& state, CycleHost& host) {
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
-  const auto pass = forms::Env().Clock().Monotonic();
-  const int countdownFall = CountdownFall(state.LastSchedulerPass, pass, host.SchedulerTick());
-  state.LastSchedulerPass = pass;
-  online::ForgetHistoryRecordsDue(state);
+  const SchedulerPass pass = BeginPass(state, host);
   for (int i = 1; i <= state.Queue.Count(); ++i) {
-    ServeEntry(state, host, solver, i, countdownFall, pass);
+    ServeEntry(state, host, solver, i, pass.countdownFall, pass.at);
   }
   online::WriteOnlineQueue(state);
   state.Running.EndPass();
