@@ -13,6 +13,15 @@
 # of copies beyond bounds inside std::string's own code as the libraries' (CMakeLists.txt): those
 # warnings stay off for them (TORVE_TEST_BOUNDS_WARNINGS_OFF).
 set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
+# In the sanitizer tree the test sources leave out UBSan's checks of every pointer's use (null,
+# alignment, the dynamic type of each member call): at -O0 they made a test source's compile a
+# third longer (a 16-source batch of the console tests: 23.5 against 17.9 processor-seconds; a
+# cold sanitizer tree on six cores, 930 against 1,013). AddressSanitizer and UBSan's arithmetic
+# checks stay on in the test sources too, and the libraries and programs under test keep every
+# check.
+if(TORVE_SANITIZE)
+  list(APPEND TORVE_TEST_COMPILE_OPTIONS -fno-sanitize=vptr,null,alignment)
+endif()
 add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
 target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
@@ -65,7 +74,14 @@ function(torve_register_program_runs name timeout suites)
     list(APPEND runs "${name}:${suite}")
     list(APPEND filters "${filter}")
   endforeach()
-  list(JOIN apart ":" others)
+  # The rest leaves out what the apart runs' positive patterns name, whatever they leave out
+  # themselves ("A.*-*B": A's tests but B).
+  set(positive "")
+  foreach(filter IN LISTS apart)
+    string(REGEX REPLACE "-.*$" "" filter "${filter}")
+    list(APPEND positive "${filter}")
+  endforeach()
+  list(JOIN positive ":" others)
   if(others STREQUAL "")
     list(APPEND filters "${suites}")
   else()
