@@ -13,12 +13,13 @@
 // behind of the link programs it started (the online program's, which it kept below itself and
 // would have ended on its exit path): a link program and whatever it starts carry the mark of their
 // start in their environment, and the processes so marked that become its children when such a
-// program ends are named, and neither keep the run waiting nor set its status, and nor do the
-// processes below them. A program handed over to carries no mark: it is waited for however soon
-// after its start the program that started it crashed, whether it had become this program's child
-// before the crash (a detached start's program is taken in without a word when its short-lived
-// starter ends) or at it (from an online program, which takes in what it starts). So the status of
-// a crash stands unless a program handed over to ends after it.
+// program ends (whatever other programs end with it) are named, and neither keep the run waiting
+// nor set its status, and nor do the processes below them. A program handed over to carries no
+// mark: it is waited for however soon after its start the program that started it crashed, whether
+// it had become this program's child before the crash (a detached start's program is taken in
+// without a word when its short-lived starter ends) or at it (from an online program, which takes
+// in what it starts). So the status of a crash stands unless a program handed over to ends after
+// it.
 //
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to the
 // programs handed over to: those that are its own children, PROGRAM and the programs whose
@@ -235,9 +236,6 @@ std::map<pid_t, Process> HandedOver(const std::map<pid_t, Process>& programs) {
   return handedOver;
 }
 
-// How a process below this one ended, as far as the run goes.
-enum class Ending { NotAProgram, Normally, Crashed };
-
 // The program that ended last, as far as it was one: the processes seen running another file
 // (a message bus a library started) and those a program that crashed left behind do not count.
 // PROGRAM, `first`, always counts: before its start it runs this program's file.
@@ -251,14 +249,15 @@ class LastEnded {
   }
   void LeftBehind(const Identity& process) { others_.insert(process); }
   // `pid` ended with `waitStatus` under `name`; `startTime` tells it from a later one of its id.
-  Ending Ended(pid_t pid, unsigned long long startTime, const std::string& name, int waitStatus) {
-    if (others_.contains({pid, startTime})) return Ending::NotAProgram;
+  // True when it was a program and a signal ended it: it crashed, and is named.
+  bool Ended(pid_t pid, unsigned long long startTime, const std::string& name, int waitStatus) {
+    if (others_.contains({pid, startTime})) return false;
     status_ = ExitStatus(waitStatus);
-    if (!WIFSIGNALED(waitStatus)) return Ending::Normally;
+    if (!WIFSIGNALED(waitStatus)) return false;
     std::fprintf(stderr, "torve_wait_for_programs: %s (process %d) ended by signal %d (%s)\n",
                  name.c_str(), static_cast<int>(pid), WTERMSIG(waitStatus),
                  strsignal(WTERMSIG(waitStatus)));
-    return Ending::Crashed;
+    return true;
   }
   int Status() const { return status_; }
 
@@ -289,9 +288,10 @@ class Children {
       if (process.parent == ::getpid()) known_.emplace(pid, process.startTime);
     }
   }
-  // After the end of programs that crashed, and of no program that ended normally: the children
-  // not known before that carry a link program's mark came from them, left behind, and are named
-  // and added to `leftBehind`. The others not known before are programs handed over to.
+  // After ends among which a program crashed, whatever other programs ended with it: the children
+  // not known before that carry a link program's mark were left behind by a program that crashed
+  // (one that does not crash ends its link programs on its exit path), and are named and added to
+  // `leftBehind`. The others not known before are programs handed over to.
   void LeaveBehindNewOnes(std::set<Identity>& leftBehind, LastEnded& last) {
     for (const auto& [pid, process] : ProcessesBelow(leftBehind)) {
       const Identity identity{pid, process.startTime};
@@ -374,18 +374,15 @@ int main(int argc, char** argv) {
     if (got != static_cast<ssize_t>(sizeof info)) break;
     // Each child that ended: its name and start time are read while it is a zombie.
     bool crashed = false;
-    bool endedNormally = false;
     for (pid_t pid; (pid = EndedChild()) > 0;) {
       const std::string name = NameOf(pid);
       const unsigned long long startTime = StartTimeOf(pid);
       int status = 0;
       if (::waitpid(pid, &status, 0) != pid) break;
       firstEnded = firstEnded || pid == first;
-      const Ending ending = last.Ended(pid, startTime, name, status);
-      crashed = crashed || ending == Ending::Crashed;
-      endedNormally = endedNormally || ending == Ending::Normally;
+      if (last.Ended(pid, startTime, name, status)) crashed = true;
     }
-    if (crashed && !endedNormally) children.LeaveBehindNewOnes(leftBehind, last);
+    if (crashed) children.LeaveBehindNewOnes(leftBehind, last);
     std::map<pid_t, Process> others;
     std::map<pid_t, Process> programs = ProgramsOfFolder(folder, leftBehind, others);
     // A child that ended after the ends collected above has passed the processes it started to

@@ -14,7 +14,13 @@
 //                   but the second program, once the first has been collected and a tenth of a
 //                   second more, ends the first one's stray process (HANDOVER_STRAY) with SIGTERM
 //                   and aborts the moment that end has been collected, while scripts/run still
-//                   looks at it (as a busy machine may let a crash meet another process's end)
+//                   looks at it (as a busy machine may let a crash meet another process's end).
+//                   "at-go": every program but the last waits after its hand-over until the file
+//                   HANDOVER_GO exists (at most a minute), then the first ends (with
+//                   HANDOVER_STATUS) and the others abort; the last ends as with after-handover.
+//                   A test that holds scripts/run stopped until they have all ended has it collect
+//                   a normal end and crashes at once
+//   HANDOVER_GO     the file that the programs wait for with HANDOVER_CRASH=at-go
 //   HANDOVER_LAST   "at-collection": the last program ends (with HANDOVER_STATUS; "abort":
 //                   it aborts) the moment the one before it has ended and been collected, while
 //                   scripts/run still looks at that end; the one before it ends 0.2 s after its
@@ -167,6 +173,14 @@ void WaitUntilCollected(const std::string& prefix) {
   }
 }
 
+// Waits until the file HANDOVER_GO exists, at most a minute.
+void WaitForGo() {
+  const Clock::time_point limit = Clock::now() + std::chrono::minutes(1);
+  while (!std::filesystem::exists(Variable("HANDOVER_GO")) && Clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // The online program lies in the online folder, the workbench and the wizard in the workbench's
 // folder, the online folder's parent.
 std::filesystem::path FolderOf(const std::string& program, const std::filesystem::path& self) {
@@ -192,9 +206,11 @@ int main(int, char** argv) {
   const bool holds = last && !Variable("HANDOVER_HOLD").empty();
   const bool aborts = Variable("HANDOVER_STATUS") == "abort";
   const std::string crash = Variable("HANDOVER_CRASH");
-  // Every program of the chain but the last crashes after its hand-over.
-  const bool chainCrashes = crash == "after-handover" || crash == "at-stray-end";
-  const bool crashesAfterHandOver = !last && chainCrashes;
+  const bool endsAtGo = crash == "at-go";
+  // Every program of the chain but the last crashes after its hand-over; at the go, the first
+  // ends normally.
+  const bool chainCrashes = crash == "after-handover" || crash == "at-stray-end" || endsAtGo;
+  const bool crashesAfterHandOver = !last && chainCrashes && !(endsAtGo && step == 0);
   const bool lastEndsAtCollection = Variable("HANDOVER_LAST") == "at-collection";
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
@@ -239,6 +255,8 @@ int main(int, char** argv) {
       const pid_t stray = LoggedProcess("stray ", Clock::now());
       if (stray <= 0 || ::kill(stray, SIGTERM) != 0) return 70;
       WaitUntilCollected("stray ");
+    } else if (endsAtGo) {
+      WaitForGo();
     } else if (crashesAfterHandOver || (lastEndsAtCollection && next + 1 == chain.size())) {
       // By then a last program that ends at this one's collection has started to look for it.
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
